@@ -1,0 +1,81 @@
+# Shared helpers: warnings, optional sub-directories, tests and benchmarks.
+
+function(vidivo_warnings target)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /permissive- /utf-8)
+    if(POS_WARNINGS_AS_ERRORS)
+      target_compile_options(${target} PRIVATE /WX)
+    endif()
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow)
+    if(POS_WARNINGS_AS_ERRORS)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  endif()
+endfunction()
+
+# Adds each listed sub-directory that holds a CMakeLists.txt, so areas can be
+# added without editing their parent.
+function(vidivo_add_subdirs)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Registers QML files (paths relative to the calling directory) with the app's
+# QML module, which is created once every directory has been read.
+function(vidivo_qml_files)
+  foreach(f IN LISTS ARGN)
+    set_property(GLOBAL APPEND PROPERTY VIDIVO_QML_FILES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+endfunction()
+
+# C++ sources compiled into the QML module (controllers, QML_FOREIGN singletons).
+function(vidivo_qml_sources)
+  foreach(f IN LISTS ARGN)
+    set_property(GLOBAL APPEND PROPERTY VIDIVO_QML_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+endfunction()
+
+# Resources (images, icons) served from the QML module.
+function(vidivo_qml_resources)
+  foreach(f IN LISTS ARGN)
+    set_property(GLOBAL APPEND PROPERTY VIDIVO_QML_RESOURCES ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+endfunction()
+
+# vidivo_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK lock]
+#                 [TIMEOUT s] [ENVIRONMENT VAR=value ...] [WRAPPER script] [NO_TEST_MAIN])
+# One GoogleTest executable per test, run offscreen with the time zone and locale pinned.
+function(vidivo_add_test name)
+  cmake_parse_arguments(T "NO_TEST_MAIN" "RESOURCE_LOCK;TIMEOUT;WRAPPER" "SOURCES;LIBS;LABELS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_NO_TEST_MAIN)
+    target_link_libraries(${name} PRIVATE vidivo_test_support)
+  endif()
+  vidivo_warnings(${name})
+  # WRAPPER: a script that runs the test executable (given as its arguments).
+  add_test(NAME ${name} COMMAND ${T_WRAPPER} $<TARGET_FILE:${name}> --gtest_color=no)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    LABELS "${T_LABELS}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;TZ=UTC;LANG=C.UTF-8;LC_ALL=C.UTF-8;QT_FORCE_STDERR_LOGGING=1;VIDIVO_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENVIRONMENT}")
+  if(T_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+endfunction()
+
+# vidivo_add_benchmark(<name> SOURCES ... [LIBS ...]) — a Google Benchmark program.
+function(vidivo_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  vidivo_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY VIDIVO_BENCHMARKS ${name})
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/app_role.h"
+#include "core/api/http_client_config.h"
+
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <memory>
+
+class AppScope;
+class QApplication;
+class QQmlApplicationEngine;
+
+// The build settings compiled into this executable.
+HttpClientConfig compiledHttpClientConfig();
+
+// Process-wide settings made once, right after the application object exists.
+void configureApplication(QApplication &app, AppRole role);
+
+// One started role: its scope, its QML engine and its window, alive together.
+class RunningApp {
+public:
+    RunningApp();
+    ~RunningApp();
+
+    AppScope &scope() const { return *m_scope; }
+    QQuickWindow *window() const { return m_window; }
+
+private:
+    friend std::unique_ptr<RunningApp> startRole(AppRole, const HttpClientConfig &);
+    std::unique_ptr<AppScope> m_scope;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+};
+
+// Validates the configuration and opens the role's window. Throws StateError when the
+// configuration is refused (nothing is shown then).
+std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &config);
+
+// The whole program: returns the process exit code.
+int runApplication(int &argc, char **argv);

@@ -1,0 +1,23 @@
+#include "core/platform/fakes/fake_platform.h"
+
+#include "core/platform/fakes/fake_app_paths.h"
+#include "core/platform/fakes/fake_clock.h"
+#include "core/platform/fakes/fake_connectivity_monitor.h"
+#include "core/platform/fakes/fake_preference_store.h"
+#include "core/platform/fakes/fake_secure_random.h"
+#include "core/platform/fakes/fake_secure_store.h"
+#include "core/platform/fakes/fake_window_control.h"
+#include "core/state/app_scope.h"
+
+FakePlatform installFakePlatform(AppScope &scope)
+{
+    FakePlatform p;
+    p.preferences = scope.provide<PreferenceStore>(std::make_unique<FakePreferenceStore>());
+    p.secureStore = scope.provide<SecureStore>(std::make_unique<FakeSecureStore>());
+    p.connectivity = scope.provide<ConnectivityMonitor>(std::make_unique<FakeConnectivityMonitor>());
+    p.windowControl = scope.provide<WindowControl>(std::make_unique<FakeWindowControl>());
+    p.paths = scope.provide<AppPaths>(std::make_unique<FakeAppPaths>());
+    p.clock = scope.provide<Clock>(std::make_unique<FakeClock>());
+    p.random = scope.provide<SecureRandom>(std::make_unique<FakeSecureRandom>());
+    return p;
+}

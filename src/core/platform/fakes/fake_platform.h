@@ -1,0 +1,24 @@
+#pragma once
+
+class AppScope;
+class FakeAppPaths;
+class FakeClock;
+class FakeConnectivityMonitor;
+class FakePreferenceStore;
+class FakeSecureRandom;
+class FakeSecureStore;
+class FakeWindowControl;
+
+// The fakes given to a test's scope, for the test to drive and inspect.
+struct FakePlatform {
+    FakePreferenceStore *preferences = nullptr;
+    FakeSecureStore *secureStore = nullptr;
+    FakeConnectivityMonitor *connectivity = nullptr;
+    FakeWindowControl *windowControl = nullptr;
+    FakeAppPaths *paths = nullptr;
+    FakeClock *clock = nullptr;
+    FakeSecureRandom *random = nullptr;
+};
+
+// Gives the scope a fake of every platform facility.
+FakePlatform installFakePlatform(AppScope &scope);

@@ -1,0 +1,21 @@
+#include "core/platform/real_platform.h"
+
+#include "core/platform/keychain_secure_store.h"
+#include "core/platform/network_connectivity_monitor.h"
+#include "core/platform/qt_window_control.h"
+#include "core/platform/settings_preference_store.h"
+#include "core/platform/standard_app_paths.h"
+#include "core/platform/system_clock.h"
+#include "core/platform/system_secure_random.h"
+#include "core/state/app_scope.h"
+
+void installRealPlatform(AppScope &scope)
+{
+    scope.provide<PreferenceStore>(std::make_unique<SettingsPreferenceStore>());
+    scope.provide<SecureStore>(std::make_unique<KeychainSecureStore>());
+    scope.provide<ConnectivityMonitor>(std::make_unique<NetworkConnectivityMonitor>());
+    scope.provide<WindowControl>(std::make_unique<QtWindowControl>());
+    scope.provide<AppPaths>(std::make_unique<StandardAppPaths>());
+    scope.provide<Clock>(std::make_unique<SystemClock>());
+    scope.provide<SecureRandom>(std::make_unique<SystemSecureRandom>());
+}

@@ -1,0 +1,124 @@
+#include "app/app_role.h"
+#include "app/startup.h"
+#include "core/api/http_client.h"
+#include "core/platform/fakes/fake_platform.h"
+#include "core/platform/fakes/fake_window_control.h"
+#include "core/state/app_scope.h"
+#include "core/state/state_error.h"
+#include "support/test_support.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <gtest/gtest.h>
+
+namespace {
+const QString kAbsolute = QStringLiteral("VUVEROR_BASE_URL must be an absolute URL.");
+const QString kHttps = QStringLiteral("Production POS builds require an HTTPS VUVEROR_BASE_URL.");
+const QString kLoopback = QStringLiteral("Production POS builds cannot use a loopback VUVEROR_BASE_URL.");
+
+QString refusal(const QString &url)
+{
+    try {
+        validateDesktopConfiguration(url);
+        return {};
+    } catch (const StateError &e) {
+        return e.message();
+    }
+}
+} // namespace
+
+TEST(ValidateDesktopConfiguration, AcceptsOrRefusesEachKindOfUrl)
+{
+    struct Case {
+        const char *url;
+        QString expected; // empty: accepted
+    };
+    const Case cases[] = {
+        {"https://api.vuveror.com", {}},
+        {"https://api.vuveror.com:8443/base/path?x=1", {}},
+        {"https://127.0.0.2:8443", {}},
+        {"https://10.0.0.5", {}},
+        {"http://pos.example.com", kHttps},
+        {"ftp://pos.example.com", kHttps},
+        {"https://localhost", kLoopback},
+        {"https://localhost:8443", kLoopback},
+        {"https://127.0.0.1", kLoopback},
+        {"https://[::1]:8443", kLoopback},
+        {"pos.example.com", kAbsolute},
+        {"", kAbsolute},
+        {"https://", kAbsolute},
+        {"/api/v1", kAbsolute},
+        {"https://exa mple.com", kAbsolute},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(refusal(QString::fromUtf8(c.url)), c.expected) << c.url;
+}
+
+TEST(AppRole, OnlyTheExactArgumentSelectsTheDisplay)
+{
+    struct Case {
+        QStringList args;
+        AppRole role;
+    };
+    const Case cases[] = {
+        {{"vidivo-pos"}, AppRole::Register},
+        {{"vidivo-pos", "--customer-display"}, AppRole::CustomerDisplay},
+        {{"vidivo-pos", "--verbose", "x", "--customer-display"}, AppRole::CustomerDisplay},
+        {{"vidivo-pos", "--Customer-Display"}, AppRole::Register},
+        {{"vidivo-pos", "--customer-display=1"}, AppRole::Register},
+        {{"vidivo-pos", "customer-display"}, AppRole::Register},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(appRoleFromArguments(c.args), c.role) << c.args.join(' ').toStdString();
+}
+
+TEST(StartRole, ARefusedConfigurationShowsNoWindow)
+{
+    const auto before = QGuiApplication::topLevelWindows().size();
+    for (const AppRole role : {AppRole::Register, AppRole::CustomerDisplay}) {
+        try {
+            startRole(role, HttpClientConfig{QStringLiteral("http://pos.example.com"), {}});
+            ADD_FAILURE() << "start-up went on";
+        } catch (const StateError &e) {
+            EXPECT_EQ(e.message(), kHttps);
+        }
+    }
+    EXPECT_EQ(QGuiApplication::topLevelWindows().size(), before);
+}
+
+TEST(StartRole, RegisterOpensTheFramelessRegisterWindow)
+{
+    auto running = startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    ASSERT_NE(running->window(), nullptr);
+    EXPECT_EQ(running->window()->title(), QStringLiteral("Vidivo POS"));
+    EXPECT_TRUE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(running->scope().get<HttpClientConfig>().baseUrl, QStringLiteral("https://127.0.0.2:8443"));
+}
+
+TEST(StartRole, DisplayOpensOneCustomerDisplayWindow)
+{
+    auto running = startRole(AppRole::CustomerDisplay, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    ASSERT_NE(running->window(), nullptr);
+    EXPECT_EQ(running->window()->title(), QStringLiteral("Customer Display"));
+    EXPECT_FALSE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
+}
+
+TEST(QmlSingletons, ComeFromTheEnginesScopeAndStayOwnedByCpp)
+{
+    AppScope scope;
+    const FakePlatform fakes = installFakePlatform(scope);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    scope.attachTo(&engine);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Vidivo
+        Item { Component.onCompleted: { WindowControl.minimize(); WindowControl.close() } }
+    )", QUrl(QStringLiteral("qrc:/test.qml")));
+    std::unique_ptr<QObject> item(component.create());
+    ASSERT_TRUE(item) << component.errorString().toStdString();
+    EXPECT_EQ(fakes.windowControl->calls, (QStringList{"minimize", "close"}));
+    EXPECT_EQ(QJSEngine::objectOwnership(fakes.windowControl), QJSEngine::CppOwnership);
+}
