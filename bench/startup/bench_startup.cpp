@@ -1,0 +1,151 @@
+// Measures process start to first frame (and idle memory) of the register window against a
+// bare Qt Quick window (a QApplication with one Window and one Text), alternating the two in
+// one run so both see the same machine state.
+//
+//   bench_startup [rounds]          run the comparison (default 15 rounds)
+//   bench_startup --child bare      one bare window; prints "frame <ms> rss <kB>" and exits
+//   bench_startup --child register  the register window, same output
+
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+long residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Prints when the first frame is on screen, then the memory after the window has settled.
+void reportFirstFrame(QQuickWindow *window)
+{
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] {
+            std::printf("frame\n");
+            std::fflush(stdout);
+            QTimer::singleShot(1500, window, [] {
+                std::printf("rss %ld\n", residentKiB());
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        },
+        Qt::SingleShotConnection);
+}
+
+int runChild(int argc, char **argv, const QString &kind)
+{
+    QApplication app(argc, argv);
+    std::unique_ptr<RunningApp> running;
+    QQmlApplicationEngine bareEngine;
+    if (kind == QLatin1String("register")) {
+        configureApplication(app, AppRole::Register);
+        running = startRole(AppRole::Register, compiledHttpClientConfig());
+        reportFirstFrame(running->window());
+    } else {
+        bareEngine.loadData(R"(
+            import QtQuick
+            Window { visible: true; width: 1280; height: 800; title: "bare"
+                     Text { anchors.centerIn: parent; text: "Vidivo POS" } }
+        )");
+        reportFirstFrame(qobject_cast<QQuickWindow *>(bareEngine.rootObjects().first()));
+    }
+    return app.exec();
+}
+
+struct Sample {
+    double frameMs = 0;
+    long rssKiB = 0;
+};
+
+Sample measure(const QString &self, const QString &kind)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(self, {QStringLiteral("--child"), kind});
+    Sample s;
+    QByteArray out;
+    while (child.state() != QProcess::NotRunning || child.bytesAvailable()) {
+        child.waitForReadyRead(50);
+        out += child.readAll();
+        if (s.frameMs == 0 && out.contains("frame\n"))
+            s.frameMs = double(timer.nsecsElapsed()) / 1e6;
+        if (out.contains("rss ")) {
+            child.waitForFinished(5000);
+            out += child.readAll();
+            break;
+        }
+        if (timer.elapsed() > 30000) {
+            child.kill();
+            break;
+        }
+    }
+    const int at = out.indexOf("rss ");
+    if (at >= 0)
+        s.rssKiB = out.mid(at + 4).trimmed().toLong();
+    return s;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]) == "--child")
+        return runChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+
+    QCoreApplication app(argc, argv);
+    const int rounds = argc >= 2 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+    const QString self = QCoreApplication::applicationFilePath();
+    std::vector<double> bare, reg, bareRss, regRss;
+    measure(self, QStringLiteral("bare")); // warm the file cache for both
+    measure(self, QStringLiteral("register"));
+    for (int i = 0; i < rounds; ++i) {
+        const Sample b = measure(self, QStringLiteral("bare"));
+        const Sample r = measure(self, QStringLiteral("register"));
+        if (b.frameMs <= 0 || r.frameMs <= 0) {
+            std::fprintf(stderr, "a child did not draw a frame\n");
+            return 1;
+        }
+        bare.push_back(b.frameMs);
+        reg.push_back(r.frameMs);
+        bareRss.push_back(double(b.rssKiB));
+        regRss.push_back(double(r.rssKiB));
+    }
+    const double b = median(bare), r = median(reg);
+    const double bm = median(bareRss), rm = median(regRss);
+    std::printf("start to first frame (median of %d, platform %s):\n", rounds,
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("  bare Qt Quick window  %8.1f ms\n", b);
+    std::printf("  register window       %8.1f ms\n", r);
+    std::printf("  ratio                 %8.2f  (budget 1.30)\n", r / b);
+    std::printf("idle resident memory after the first frame (median):\n");
+    std::printf("  bare Qt Quick window  %8.0f KiB\n", bm);
+    std::printf("  register window       %8.0f KiB\n", rm);
+    std::printf("  ratio                 %8.2f  (budget 1.50)\n", rm / bm);
+    return 0;
+}
