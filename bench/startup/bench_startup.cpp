@@ -15,11 +15,11 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
-
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 long residentKiB()
 {
@@ -139,7 +139,8 @@ int main(int argc, char **argv)
     const double b = median(bare), r = median(reg);
     const double bm = median(bareRss), rm = median(regRss);
     std::printf("start to first frame (median of %d, platform %s):\n", rounds,
-                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default" : qgetenv("QT_QPA_PLATFORM").constData());
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "default"
+                                                     : qgetenv("QT_QPA_PLATFORM").constData());
     std::printf("  bare Qt Quick window  %8.1f ms\n", b);
     std::printf("  register window       %8.1f ms\n", r);
     std::printf("  ratio                 %8.2f  (budget 1.30)\n", r / b);

@@ -5,7 +5,6 @@
 
 #include <QPointer>
 #include <QQuickWindow>
-
 #include <memory>
 
 class AppScope;
@@ -19,7 +18,8 @@ HttpClientConfig compiledHttpClientConfig();
 void configureApplication(QApplication &app, AppRole role);
 
 // One started role: its scope, its QML engine and its window, alive together.
-class RunningApp {
+class RunningApp
+{
 public:
     RunningApp();
     ~RunningApp();

@@ -12,10 +12,12 @@
 #include <QQmlEngine>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 const QString kAbsolute = QStringLiteral("VUVEROR_BASE_URL must be an absolute URL.");
 const QString kHttps = QStringLiteral("Production POS builds require an HTTPS VUVEROR_BASE_URL.");
-const QString kLoopback = QStringLiteral("Production POS builds cannot use a loopback VUVEROR_BASE_URL.");
+const QString kLoopback =
+    QStringLiteral("Production POS builds cannot use a loopback VUVEROR_BASE_URL.");
 
 QString refusal(const QString &url)
 {
@@ -89,16 +91,19 @@ TEST(StartRole, ARefusedConfigurationShowsNoWindow)
 
 TEST(StartRole, RegisterOpensTheFramelessRegisterWindow)
 {
-    auto running = startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    auto running = startRole(AppRole::Register,
+                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
     ASSERT_NE(running->window(), nullptr);
     EXPECT_EQ(running->window()->title(), QStringLiteral("Vidivo POS"));
     EXPECT_TRUE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(running->scope().get<HttpClientConfig>().baseUrl, QStringLiteral("https://127.0.0.2:8443"));
+    EXPECT_EQ(running->scope().get<HttpClientConfig>().baseUrl,
+              QStringLiteral("https://127.0.0.2:8443"));
 }
 
 TEST(StartRole, DisplayOpensOneCustomerDisplayWindow)
 {
-    auto running = startRole(AppRole::CustomerDisplay, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    auto running = startRole(AppRole::CustomerDisplay,
+                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
     ASSERT_NE(running->window(), nullptr);
     EXPECT_EQ(running->window()->title(), QStringLiteral("Customer Display"));
     EXPECT_FALSE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
@@ -116,7 +121,8 @@ TEST(QmlSingletons, ComeFromTheEnginesScopeAndStayOwnedByCpp)
         import QtQuick
         import Vidivo
         Item { Component.onCompleted: { WindowControl.minimize(); WindowControl.close() } }
-    )", QUrl(QStringLiteral("qrc:/test.qml")));
+    )",
+                      QUrl(QStringLiteral("qrc:/test.qml")));
     std::unique_ptr<QObject> item(component.create());
     ASSERT_TRUE(item) << component.errorString().toStdString();
     EXPECT_EQ(fakes.windowControl->calls, (QStringList{"minimize", "close"}));

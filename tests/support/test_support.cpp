@@ -18,7 +18,8 @@ bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds time
     return true;
 }
 
-namespace {
+namespace
+{
 QMutex g_logMutex;
 QStringList g_logLines;
 QtMessageHandler g_previous = nullptr;

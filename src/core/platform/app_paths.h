@@ -3,7 +3,8 @@
 #include <QString>
 
 // Where the program keeps its files, and what it knows of the machine.
-class AppPaths {
+class AppPaths
+{
 public:
     virtual ~AppPaths() = default;
 

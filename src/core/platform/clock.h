@@ -2,19 +2,20 @@
 
 #include <QCoroTask>
 #include <QDateTime>
-
 #include <chrono>
 #include <functional>
 #include <memory>
 
 // A running timer of a Clock; destroying it stops the timer.
-class ClockTimer {
+class ClockTimer
+{
 public:
     virtual ~ClockTimer() = default;
 };
 
 // "Now", sleeps and timers; the tests replace it with a clock on virtual time.
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock() = default;
 

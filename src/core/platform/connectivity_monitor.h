@@ -3,7 +3,8 @@
 #include <QList>
 #include <QObject>
 
-namespace ConnectionKinds {
+namespace ConnectionKinds
+{
 Q_NAMESPACE
 // A kind of network link reported by the operating system.
 enum Kind { None, Wifi, Ethernet, Mobile, Vpn, Bluetooth, Satellite, Other };
@@ -12,7 +13,8 @@ Q_ENUM_NS(Kind)
 using ConnectionKind = ConnectionKinds::Kind;
 
 // Reports the current list of connection kinds, and a new list whenever it changes.
-class ConnectivityMonitor : public QObject {
+class ConnectivityMonitor : public QObject
+{
     Q_OBJECT
 public:
     using QObject::QObject;

@@ -1,19 +1,17 @@
 #include "core/platform/keychain_secure_store.h"
 
 #include <QCoroSignal>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
-#include <memory>
-
-namespace {
+namespace
+{
 struct JobDeleter {
     void operator()(QKeychain::Job *job) const { job->deleteLater(); }
 };
-template <typename J>
-using JobPtr = std::unique_ptr<J, JobDeleter>;
+template <typename J> using JobPtr = std::unique_ptr<J, JobDeleter>;
 
-template <typename J>
-JobPtr<J> makeJob(const QString &service, const QString &key)
+template <typename J> JobPtr<J> makeJob(const QString &service, const QString &key)
 {
     JobPtr<J> job(new J(service));
     job->setAutoDelete(false);

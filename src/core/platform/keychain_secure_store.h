@@ -3,7 +3,8 @@
 #include "core/platform/secure_store.h"
 
 // SecureStore on QtKeychain.
-class KeychainSecureStore : public SecureStore {
+class KeychainSecureStore : public SecureStore
+{
 public:
     explicit KeychainSecureStore(QString service = QStringLiteral("Vidivo POS"));
 

@@ -3,7 +3,8 @@
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 
-NetworkConnectivityMonitor::NetworkConnectivityMonitor(QObject *parent) : ConnectivityMonitor(parent)
+NetworkConnectivityMonitor::NetworkConnectivityMonitor(QObject *parent)
+    : ConnectivityMonitor(parent)
 {
     m_poll.setInterval(3000);
     connect(&m_poll, &QTimer::timeout, this, [this] { report(kindsFromInterfaces()); });
@@ -15,9 +16,9 @@ void NetworkConnectivityMonitor::listen()
         return;
     m_listening = true;
 
-    m_useInformation = QNetworkInformation::loadDefaultBackend() ||
-                       QNetworkInformation::loadBackendByFeatures(
-                           QNetworkInformation::Feature::Reachability);
+    m_useInformation =
+        QNetworkInformation::loadDefaultBackend() ||
+        QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
     if (auto *info = QNetworkInformation::instance(); m_useInformation && info) {
         const auto update = [this] { report(kindsFromInformation()); };
         connect(info, &QNetworkInformation::reachabilityChanged, this, update);
@@ -26,8 +27,8 @@ void NetworkConnectivityMonitor::listen()
     } else {
         m_useInformation = false;
         m_poll.start();
-        QMetaObject::invokeMethod(this, [this] { report(kindsFromInterfaces()); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { report(kindsFromInterfaces()); }, Qt::QueuedConnection);
     }
 }
 
@@ -78,7 +79,8 @@ QList<ConnectionKind> NetworkConnectivityMonitor::kindsFromInterfaces()
     };
     for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
         const auto flags = iface.flags();
-        if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+        if (!flags.testFlag(QNetworkInterface::IsUp) ||
+            !flags.testFlag(QNetworkInterface::IsRunning) ||
             flags.testFlag(QNetworkInterface::IsLoopBack))
             continue;
         bool routable = false;

@@ -3,12 +3,12 @@
 #include "core/platform/connectivity_monitor.h"
 
 #include <QTimer>
-
 #include <optional>
 
 // ConnectivityMonitor on QNetworkInformation: the default backend, else any backend with
 // reachability, else polling QNetworkInterface.
-class NetworkConnectivityMonitor : public ConnectivityMonitor {
+class NetworkConnectivityMonitor : public ConnectivityMonitor
+{
     Q_OBJECT
 public:
     explicit NetworkConnectivityMonitor(QObject *parent = nullptr);

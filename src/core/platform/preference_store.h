@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Persistent key/value settings of the terminal (integers, booleans, texts).
-class PreferenceStore {
+class PreferenceStore
+{
 public:
     virtual ~PreferenceStore() = default;
 

@@ -8,7 +8,8 @@
 
 // WindowControl on a QWindow; drags with the system move, or by the mouse delta where the
 // window manager offers none.
-class QtWindowControl : public WindowControl {
+class QtWindowControl : public WindowControl
+{
     Q_OBJECT
 public:
     using WindowControl::WindowControl;

@@ -3,7 +3,8 @@
 #include <QByteArray>
 
 // A cryptographically secure random source.
-class SecureRandom {
+class SecureRandom
+{
 public:
     virtual ~SecureRandom() = default;
 

@@ -2,19 +2,20 @@
 
 #include <QCoroTask>
 #include <QString>
-
 #include <optional>
 #include <stdexcept>
 
 // A failed read or write of the secure store; the text never holds the stored value.
-class SecureStoreError : public std::runtime_error {
+class SecureStoreError : public std::runtime_error
+{
 public:
     explicit SecureStoreError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
 // Per-user protected key/value texts (Credential Manager on Windows, Secret Service on Linux).
 // Every call throws SecureStoreError when the store fails.
-class SecureStore {
+class SecureStore
+{
 public:
     virtual ~SecureStore() = default;
 

@@ -2,14 +2,19 @@
 
 #include <QMetaType>
 
-namespace {
+namespace
+{
 // Keys are prefixed so that they stay together in the registry.
-QString storedKey(const QString &key) { return QStringLiteral("preferences/") + key; }
+QString storedKey(const QString &key)
+{
+    return QStringLiteral("preferences/") + key;
+}
 } // namespace
 
 SettingsPreferenceStore::SettingsPreferenceStore()
     : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                             QStringLiteral("Vidivo"), QStringLiteral("Vidivo POS")))
+                                             QStringLiteral("Vidivo"),
+                                             QStringLiteral("Vidivo POS")))
 {
 }
 

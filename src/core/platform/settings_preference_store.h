@@ -3,11 +3,11 @@
 #include "core/platform/preference_store.h"
 
 #include <QSettings>
-
 #include <memory>
 
 // PreferenceStore on QSettings (the registry on Windows, an ini file elsewhere).
-class SettingsPreferenceStore : public PreferenceStore {
+class SettingsPreferenceStore : public PreferenceStore
+{
 public:
     SettingsPreferenceStore();
     // For tests of the real store: settings in the given ini file.

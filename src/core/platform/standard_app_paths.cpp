@@ -4,7 +4,8 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 
-namespace {
+namespace
+{
 QString ensured(const QString &path)
 {
     QDir().mkpath(path);
@@ -28,9 +29,15 @@ QString StandardAppPaths::databaseDir() const
                    QStringLiteral("/databases"));
 }
 
-QString StandardAppPaths::hostName() const { return QSysInfo::machineHostName(); }
+QString StandardAppPaths::hostName() const
+{
+    return QSysInfo::machineHostName();
+}
 
-QString StandardAppPaths::operatingSystem() const { return currentOperatingSystem(); }
+QString StandardAppPaths::operatingSystem() const
+{
+    return currentOperatingSystem();
+}
 
 QString StandardAppPaths::currentOperatingSystem()
 {

@@ -3,7 +3,8 @@
 #include "core/platform/app_paths.h"
 
 // AppPaths on QStandardPaths and QSysInfo.
-class StandardAppPaths : public AppPaths {
+class StandardAppPaths : public AppPaths
+{
 public:
     QString applicationSupportDir() const override;
     QString temporaryDir() const override;

@@ -3,8 +3,10 @@
 #include <QCoroTimer>
 #include <QTimer>
 
-namespace {
-class QtClockTimer : public ClockTimer {
+namespace
+{
+class QtClockTimer : public ClockTimer
+{
 public:
     QtClockTimer(std::chrono::milliseconds interval, bool repeat, std::function<void()> onTimeout)
     {
@@ -20,7 +22,10 @@ private:
 };
 } // namespace
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTime(); }
+QDateTime SystemClock::now() const
+{
+    return QDateTime::currentDateTime();
+}
 
 QCoro::Task<> SystemClock::sleepFor(std::chrono::milliseconds duration)
 {

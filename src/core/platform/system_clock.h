@@ -3,7 +3,8 @@
 #include "core/platform/clock.h"
 
 // Clock on the system time and Qt timers.
-class SystemClock : public Clock {
+class SystemClock : public Clock
+{
 public:
     QDateTime now() const override;
     QCoro::Task<> sleepFor(std::chrono::milliseconds duration) override;

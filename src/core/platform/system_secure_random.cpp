@@ -11,6 +11,12 @@ QByteArray SystemSecureRandom::bytes(qsizetype count)
     return out;
 }
 
-double SystemSecureRandom::nextDouble() { return QRandomGenerator::system()->generateDouble(); }
+double SystemSecureRandom::nextDouble()
+{
+    return QRandomGenerator::system()->generateDouble();
+}
 
-quint32 SystemSecureRandom::bounded(quint32 upper) { return QRandomGenerator::system()->bounded(upper); }
+quint32 SystemSecureRandom::bounded(quint32 upper)
+{
+    return QRandomGenerator::system()->bounded(upper);
+}

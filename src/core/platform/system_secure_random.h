@@ -3,7 +3,8 @@
 #include "core/platform/secure_random.h"
 
 // SecureRandom on the operating system's random source.
-class SystemSecureRandom : public SecureRandom {
+class SystemSecureRandom : public SecureRandom
+{
 public:
     QByteArray bytes(qsizetype count) override;
     double nextDouble() override;

@@ -3,7 +3,8 @@
 #include <QObject>
 
 // The `window_control` channel to the native window host of the frameless window.
-class WindowControl : public QObject {
+class WindowControl : public QObject
+{
     Q_OBJECT
 public:
     using QObject::QObject;

@@ -4,7 +4,8 @@
 #include <QQmlEngine>
 #include <QVariant>
 
-namespace {
+namespace
+{
 constexpr const char *kEngineProperty = "_vidivo_app_scope";
 }
 
@@ -40,7 +41,10 @@ void AppScope::beginCreate(std::type_index key, const char *name)
         qFatal("AppScope: %s depends on itself", name);
 }
 
-void AppScope::endCreate(std::type_index key) { m_creating.erase(key); }
+void AppScope::endCreate(std::type_index key)
+{
+    m_creating.erase(key);
+}
 
 void AppScope::missing(const char *name)
 {

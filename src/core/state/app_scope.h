@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -17,7 +16,8 @@ class QJSEngine;
 // Objects are created on first use by get<T>() (T is constructed as T(AppScope&)), kept for
 // the life of the scope and destroyed in reverse creation order. Interfaces that cannot be
 // constructed (platform facilities, configuration) must be given with provide() before first use.
-class AppScope : public QObject {
+class AppScope : public QObject
+{
     Q_OBJECT
 public:
     explicit AppScope(QObject *parent = nullptr);
@@ -27,8 +27,7 @@ public:
     AppScope &operator=(const AppScope &) = delete;
 
     // Hands an instance to the scope for the type T (an interface or a plain value).
-    template <typename T, typename Impl>
-    Impl *provide(std::unique_ptr<Impl> instance)
+    template <typename T, typename Impl> Impl *provide(std::unique_ptr<Impl> instance)
     {
         static_assert(std::is_base_of_v<T, Impl>);
         Impl *raw = instance.get();
@@ -38,8 +37,7 @@ public:
     }
 
     // Returns the scope's T, creating it on first use.
-    template <typename T>
-    T &get()
+    template <typename T> T &get()
     {
         const std::type_index key(typeid(T));
         if (void *existing = lookup(key))
@@ -59,8 +57,10 @@ public:
     }
 
     // Returns the scope's T if it exists, without creating it.
-    template <typename T>
-    T *find() const { return static_cast<T *>(lookup(std::type_index(typeid(T)))); }
+    template <typename T> T *find() const
+    {
+        return static_cast<T *>(lookup(std::type_index(typeid(T))));
+    }
 
     // Stores the scope on a QML engine so singletons and controllers can find it.
     void attachTo(QJSEngine *engine);
@@ -70,8 +70,7 @@ public:
 
 private:
     using Owned = std::unique_ptr<void, void (*)(void *)>;
-    template <typename T>
-    static Owned eraseOwned(std::unique_ptr<T> p)
+    template <typename T> static Owned eraseOwned(std::unique_ptr<T> p)
     {
         return Owned(p.release(), [](void *v) { delete static_cast<T *>(v); });
     }

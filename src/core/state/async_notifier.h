@@ -6,11 +6,11 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QVariant>
-
 #include <exception>
 
 // Base of asynchronous providers as QML sees them: status, error and value properties.
-class AsyncNotifierBase : public Notifier {
+class AsyncNotifierBase : public Notifier
+{
     Q_OBJECT
     Q_PROPERTY(AsyncStatus::Status status READ status NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY stateChanged)
@@ -29,8 +29,8 @@ public:
 
 // An asynchronous provider holding AsyncValue<T>. load() runs a task; only the newest load
 // may write its result, and a failure keeps the last data.
-template <typename T>
-class AsyncNotifier : public AsyncNotifierBase {
+template <typename T> class AsyncNotifier : public AsyncNotifierBase
+{
 public:
     using AsyncNotifierBase::AsyncNotifierBase;
 

@@ -2,11 +2,11 @@
 
 #include <QObject>
 #include <QString>
-
 #include <optional>
 #include <utility>
 
-namespace AsyncStatus {
+namespace AsyncStatus
+{
 Q_NAMESPACE
 // The three states of an asynchronous provider.
 enum Status { Loading, Data, Error };
@@ -14,8 +14,8 @@ Q_ENUM_NS(Status)
 } // namespace AsyncStatus
 
 // The value of an asynchronous provider: loading, data or error, keeping the last data.
-template <typename T>
-class AsyncValue {
+template <typename T> class AsyncValue
+{
 public:
     AsyncValue() = default;
 
@@ -23,10 +23,7 @@ public:
     {
         return AsyncValue(AsyncStatus::Loading, std::move(previous), {});
     }
-    static AsyncValue data(T value)
-    {
-        return AsyncValue(AsyncStatus::Data, std::move(value), {});
-    }
+    static AsyncValue data(T value) { return AsyncValue(AsyncStatus::Data, std::move(value), {}); }
     static AsyncValue error(QString message, std::optional<T> previous = std::nullopt)
     {
         return AsyncValue(AsyncStatus::Error, std::move(previous), std::move(message));

@@ -7,12 +7,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
-
 #include <exception>
 #include <functional>
 
 // Signals of a family; one entryChanged per change of one entry.
-class FamilyBase : public QObject {
+class FamilyBase : public QObject
+{
     Q_OBJECT
 public:
     using QObject::QObject;
@@ -23,8 +23,8 @@ Q_SIGNALS:
 
 // A keyed cache of asynchronous values (a provider family): get() loads an entry on first use,
 // invalidate() drops it so the next get() loads it again.
-template <typename K, typename T>
-class Family : public FamilyBase {
+template <typename K, typename T> class Family : public FamilyBase
+{
 public:
     using Loader = std::function<QCoro::Task<T>(K)>;
 

@@ -2,7 +2,10 @@
 
 Notifier::Notifier(AppScope &scope) : m_scope(scope) {}
 
-void Notifier::invalidate() { build(); }
+void Notifier::invalidate()
+{
+    build();
+}
 
 void Notifier::watch(Notifier &source)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <utility>
 
 class AppScope;
@@ -10,7 +9,8 @@ class AppScope;
 //
 // The scope calls build() once right after construction; invalidate() runs it again. A derived
 // value watches its sources with watch(): each change of a source runs build() once.
-class Notifier : public QObject {
+class Notifier : public QObject
+{
     Q_OBJECT
 public:
     explicit Notifier(AppScope &scope);
@@ -38,8 +38,8 @@ private:
 };
 
 // A notifier whose state is the record S; setState() emits only for a different value.
-template <typename S>
-class StateNotifier : public Notifier {
+template <typename S> class StateNotifier : public Notifier
+{
 public:
     using State = S;
     using Notifier::Notifier;

@@ -6,8 +6,7 @@
 
 // The scope's T for a QML singleton's create(): found through the engine, owned by C++ so the
 // engine never deletes it.
-template <typename T>
-T *scopedSingleton(QJSEngine *engine)
+template <typename T> T *scopedSingleton(QJSEngine *engine)
 {
     AppScope *scope = AppScope::fromEngine(engine);
     if (!scope)

@@ -6,15 +6,14 @@
 #include <QList>
 #include <QMetaProperty>
 #include <QVariant>
-
 #include <functional>
 
 // Publishes a list of Q_GADGET records to QML, applying row-level changes.
 //
 // Roles are the record's properties plus "record" (the whole value). setRecords() keeps rows
 // whose key is unchanged, so a view rebuilds only the delegates of rows that really changed.
-template <typename T, typename Key = QString>
-class RecordListModel : public QAbstractListModel {
+template <typename T, typename Key = QString> class RecordListModel : public QAbstractListModel
+{
 public:
     using KeyOf = std::function<Key(const T &)>;
 

@@ -5,11 +5,13 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 QCoro::Task<> sleeper(FakeClock &clock, std::chrono::milliseconds d, QStringList &log, QString name)
 {
     co_await clock.sleepFor(d);
-    log << name + QLatin1Char('@') + QString::number(clock.now().time().msecsSinceStartOfDay() / 1000 - 36000);
+    log << name + QLatin1Char('@') +
+               QString::number(clock.now().time().msecsSinceStartOfDay() / 1000 - 36000);
 }
 } // namespace
 

@@ -7,7 +7,8 @@
 TEST(KeychainSecureStore, WritesReadsAndRemovesAgainstTheRealSecretService)
 {
     KeychainSecureStore store(QStringLiteral("Vidivo POS tests"));
-    const QString key = QStringLiteral("test.key.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString key =
+        QStringLiteral("test.key.") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 
     EXPECT_EQ(runTask(store.read(key)), std::nullopt);
     runTask(store.write(key, QStringLiteral("sécret wert")));

@@ -6,13 +6,13 @@
 #include "core/platform/system_secure_random.h"
 #include "support/test_support.h"
 
+#include <QCursor>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QCursor>
-#include <QDir>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -31,11 +31,14 @@ TEST(SettingsPreferenceStore, KeepsEachKindAcrossInstances)
     SettingsPreferenceStore store(file);
     EXPECT_EQ(store.getInt(QStringLiteral("receipt_thermal_port")), 9100);
     EXPECT_EQ(store.getBool(QStringLiteral("receipt_auto_print")), true);
-    EXPECT_EQ(store.getString(QStringLiteral("receipt_tagline")), QStringLiteral("Danke, à bientôt"));
+    EXPECT_EQ(store.getString(QStringLiteral("receipt_tagline")),
+              QStringLiteral("Danke, à bientôt"));
     EXPECT_EQ(store.getString(QStringLiteral("doomed")), std::nullopt);
     EXPECT_EQ(store.getInt(QStringLiteral("missing")), std::nullopt);
-    EXPECT_EQ(store.getInt(QStringLiteral("receipt_tagline")), std::nullopt) << "text is not an integer";
-    EXPECT_EQ(store.getBool(QStringLiteral("receipt_tagline")), std::nullopt) << "text is not a boolean";
+    EXPECT_EQ(store.getInt(QStringLiteral("receipt_tagline")), std::nullopt)
+        << "text is not an integer";
+    EXPECT_EQ(store.getBool(QStringLiteral("receipt_tagline")), std::nullopt)
+        << "text is not a boolean";
 }
 
 TEST(NetworkConnectivityMonitor, ReportsSoonAfterItIsFirstListenedTo)
@@ -83,8 +86,8 @@ TEST(QtWindowControl, DragsByTheMouseDeltaWithoutASystemMove)
     QMouseEvent release(QEvent::MouseButtonRelease, local, local, QPointF(start + QPoint(60, 40)),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &release);
-    QMouseEvent later(QEvent::MouseMove, local, local, QPointF(start + QPoint(200, 200)), Qt::NoButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent later(QEvent::MouseMove, local, local, QPointF(start + QPoint(200, 200)),
+                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &later);
     EXPECT_EQ(window.position(), start + QPoint(50, 30)) << "the drag ends with the release";
 }

@@ -3,12 +3,12 @@
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 struct Row {
     Q_GADGET
     Q_PROPERTY(QString id MEMBER id)
@@ -69,11 +69,15 @@ TEST(RecordListModel, AppliesRowLevelChanges)
         int inserted, removed, moved, changed;
     };
     const Case cases[] = {
-        {"append one", rows({{"a", 1}, {"b", 1}}), rows({{"a", 1}, {"b", 1}, {"c", 1}}), 1, 0, 0, 0},
-        {"change one quantity", rows({{"a", 1}, {"b", 1}, {"c", 1}}), rows({{"a", 1}, {"b", 2}, {"c", 1}}), 0, 0, 0, 1},
-        {"remove the middle", rows({{"a", 1}, {"b", 1}, {"c", 1}}), rows({{"a", 1}, {"c", 1}}), 0, 1, 0, 0},
+        {"append one", rows({{"a", 1}, {"b", 1}}), rows({{"a", 1}, {"b", 1}, {"c", 1}}), 1, 0, 0,
+         0},
+        {"change one quantity", rows({{"a", 1}, {"b", 1}, {"c", 1}}),
+         rows({{"a", 1}, {"b", 2}, {"c", 1}}), 0, 0, 0, 1},
+        {"remove the middle", rows({{"a", 1}, {"b", 1}, {"c", 1}}), rows({{"a", 1}, {"c", 1}}), 0,
+         1, 0, 0},
         {"insert at the front", rows({{"a", 1}}), rows({{"z", 1}, {"a", 1}}), 1, 0, 0, 0},
-        {"move last to first", rows({{"a", 1}, {"b", 1}, {"c", 1}}), rows({{"c", 1}, {"a", 1}, {"b", 1}}), 0, 0, 1, 0},
+        {"move last to first", rows({{"a", 1}, {"b", 1}, {"c", 1}}),
+         rows({{"c", 1}, {"a", 1}, {"b", 1}}), 0, 0, 1, 0},
         {"clear", rows({{"a", 1}, {"b", 1}}), {}, 0, 2, 0, 0},
         {"replace all", rows({{"a", 1}, {"b", 1}}), rows({{"x", 1}, {"y", 1}}), 2, 2, 0, 0},
         {"same list", rows({{"a", 1}, {"b", 1}}), rows({{"a", 1}, {"b", 1}}), 0, 0, 0, 0},
@@ -81,7 +85,8 @@ TEST(RecordListModel, AppliesRowLevelChanges)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         RecordListModel<Row> model([](const Row &r) { return r.id; });
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
         model.setRecords(c.before);
         const Events e = watch(model, [&] { model.setRecords(c.after); });
         EXPECT_EQ(model.records(), c.after);

@@ -10,10 +10,10 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-
 #include <vector>
 
-namespace {
+namespace
+{
 
 std::vector<QString> g_destroyed;
 
@@ -23,7 +23,8 @@ struct Counter {
     friend bool operator==(const Counter &, const Counter &) = default;
 };
 
-class CounterNotifier : public StateNotifier<Counter> {
+class CounterNotifier : public StateNotifier<Counter>
+{
 public:
     using StateNotifier::StateNotifier;
     ~CounterNotifier() override { g_destroyed.push_back(QStringLiteral("counter")); }
@@ -31,7 +32,10 @@ public:
     void increment() { setState(Counter{state().value + 1, state().label}); }
     void setLabel(QString label) { setState(Counter{state().value, std::move(label)}); }
     // Two fields in one operation: still one change.
-    void incrementAndLabel(QString label) { setState(Counter{state().value + 1, std::move(label)}); }
+    void incrementAndLabel(QString label)
+    {
+        setState(Counter{state().value + 1, std::move(label)});
+    }
     void keep() { setState(state()); }
 
     int builds = 0;
@@ -45,9 +49,11 @@ protected:
 };
 
 // A derived value: whether the counter is even.
-class ParityNotifier : public StateNotifier<bool> {
+class ParityNotifier : public StateNotifier<bool>
+{
 public:
-    explicit ParityNotifier(AppScope &scope) : StateNotifier(scope), m_source(scope.get<CounterNotifier>())
+    explicit ParityNotifier(AppScope &scope)
+        : StateNotifier(scope), m_source(scope.get<CounterNotifier>())
     {
         watch(m_source);
     }
@@ -66,9 +72,11 @@ private:
 };
 
 // Derived from a derived value: the parity as text.
-class ParityTextNotifier : public StateNotifier<QString> {
+class ParityTextNotifier : public StateNotifier<QString>
+{
 public:
-    explicit ParityTextNotifier(AppScope &scope) : StateNotifier(scope), m_source(scope.get<ParityNotifier>())
+    explicit ParityTextNotifier(AppScope &scope)
+        : StateNotifier(scope), m_source(scope.get<ParityNotifier>())
     {
         watch(m_source);
     }
@@ -85,12 +93,14 @@ private:
     ParityNotifier &m_source;
 };
 
-class Greeter {
+class Greeter
+{
 public:
     virtual ~Greeter() = default;
     virtual QString greet() const = 0;
 };
-class FixedGreeter : public Greeter {
+class FixedGreeter : public Greeter
+{
 public:
     QString greet() const override { return QStringLiteral("hello"); }
 };
@@ -115,7 +125,8 @@ TEST(AppScope, DestroysInReverseCreationOrder)
         AppScope scope;
         scope.get<ParityNotifier>(); // creates the counter first, as its dependency
     }
-    EXPECT_EQ(g_destroyed, (std::vector<QString>{QStringLiteral("parity"), QStringLiteral("counter")}));
+    EXPECT_EQ(g_destroyed,
+              (std::vector<QString>{QStringLiteral("parity"), QStringLiteral("counter")}));
 }
 
 TEST(AppScope, ProvidedInterfacesAndEngineLookup)
@@ -184,9 +195,11 @@ TEST(DerivedValues, RecomputeOnceAndNotifyOncePerOperation)
     EXPECT_EQ(text.builds, textBuilds + 1);
 }
 
-namespace {
+namespace
+{
 // An asynchronous provider whose loads the test completes by hand.
-class SlowNumberNotifier : public AsyncNotifier<int> {
+class SlowNumberNotifier : public AsyncNotifier<int>
+{
 public:
     using AsyncNotifier::AsyncNotifier;
 

@@ -2,7 +2,10 @@
 
 #include <QDir>
 
-FakeAppPaths::FakeAppPaths() { Q_ASSERT(m_root.isValid()); }
+FakeAppPaths::FakeAppPaths()
+{
+    Q_ASSERT(m_root.isValid());
+}
 
 QString FakeAppPaths::sub(const QString &name) const
 {
@@ -11,6 +14,15 @@ QString FakeAppPaths::sub(const QString &name) const
     return path;
 }
 
-QString FakeAppPaths::applicationSupportDir() const { return sub(QStringLiteral("support")); }
-QString FakeAppPaths::temporaryDir() const { return sub(QStringLiteral("tmp")); }
-QString FakeAppPaths::databaseDir() const { return sub(QStringLiteral("databases")); }
+QString FakeAppPaths::applicationSupportDir() const
+{
+    return sub(QStringLiteral("support"));
+}
+QString FakeAppPaths::temporaryDir() const
+{
+    return sub(QStringLiteral("tmp"));
+}
+QString FakeAppPaths::databaseDir() const
+{
+    return sub(QStringLiteral("databases"));
+}

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 // AppPaths inside a fresh temporary folder, removed with the fake.
-class FakeAppPaths : public AppPaths {
+class FakeAppPaths : public AppPaths
+{
 public:
     FakeAppPaths();
 

@@ -1,6 +1,7 @@
 #include "core/platform/fakes/fake_clock.h"
 
-class FakeClockTimer : public ClockTimer {
+class FakeClockTimer : public ClockTimer
+{
 public:
     FakeClockTimer(FakeClock *clock, quint64 id) : m_clock(clock), m_id(id) {}
     ~FakeClockTimer() override { m_clock->m_timers.erase(m_id); }
@@ -46,8 +47,7 @@ void FakeClock::advance(std::chrono::milliseconds by)
 {
     const qint64 target = m_elapsed + std::max<qint64>(0, by.count());
     for (;;) {
-        const qint64 sleeperDue =
-            m_sleepers.empty() ? target + 1 : m_sleepers.begin()->first.first;
+        const qint64 sleeperDue = m_sleepers.empty() ? target + 1 : m_sleepers.begin()->first.first;
         auto timer = m_timers.end();
         for (auto it = m_timers.begin(); it != m_timers.end(); ++it) {
             if (timer == m_timers.end() || it->second.due < timer->second.due)

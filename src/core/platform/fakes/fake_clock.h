@@ -3,12 +3,12 @@
 #include "core/platform/clock.h"
 
 #include <QList>
-
 #include <coroutine>
 #include <map>
 
 // A clock on virtual time: sleeps and timers fire only when a test calls advance().
-class FakeClock : public Clock {
+class FakeClock : public Clock
+{
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 1, 15), QTime(10, 0, 0)));
     ~FakeClock() override;

@@ -3,11 +3,11 @@
 #include "core/platform/connectivity_monitor.h"
 
 #include <QMetaObject>
-
 #include <optional>
 
 // A connectivity monitor driven by the test: report() and fail() reach listeners directly.
-class FakeConnectivityMonitor : public ConnectivityMonitor {
+class FakeConnectivityMonitor : public ConnectivityMonitor
+{
     Q_OBJECT
 public:
     using ConnectivityMonitor::ConnectivityMonitor;
@@ -21,7 +21,8 @@ public:
         if (listenCalls++ > 0)
             return;
         if (initial)
-            QMetaObject::invokeMethod(this, [this] { report(*initial); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { report(*initial); }, Qt::QueuedConnection);
     }
 
     // Reports a list, dropping a repeat of the last one as the real monitor does.

@@ -14,7 +14,8 @@ FakePlatform installFakePlatform(AppScope &scope)
     FakePlatform p;
     p.preferences = scope.provide<PreferenceStore>(std::make_unique<FakePreferenceStore>());
     p.secureStore = scope.provide<SecureStore>(std::make_unique<FakeSecureStore>());
-    p.connectivity = scope.provide<ConnectivityMonitor>(std::make_unique<FakeConnectivityMonitor>());
+    p.connectivity =
+        scope.provide<ConnectivityMonitor>(std::make_unique<FakeConnectivityMonitor>());
     p.windowControl = scope.provide<WindowControl>(std::make_unique<FakeWindowControl>());
     p.paths = scope.provide<AppPaths>(std::make_unique<FakeAppPaths>());
     p.clock = scope.provide<Clock>(std::make_unique<FakeClock>());

@@ -5,7 +5,8 @@
 #include <QVariantMap>
 
 // An in-memory preference store keeping each value's kind.
-class FakePreferenceStore : public PreferenceStore {
+class FakePreferenceStore : public PreferenceStore
+{
 public:
     std::optional<qint64> getInt(const QString &key) const override;
     std::optional<bool> getBool(const QString &key) const override;

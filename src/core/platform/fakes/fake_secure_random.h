@@ -6,7 +6,8 @@
 #include <QRandomGenerator>
 
 // A repeatable random source: scripted doubles first, then a seeded generator.
-class FakeSecureRandom : public SecureRandom {
+class FakeSecureRandom : public SecureRandom
+{
 public:
     explicit FakeSecureRandom(quint32 seed = 42) : m_generator(seed) {}
 

@@ -3,7 +3,8 @@
 #include <QCoroTimer>
 #include <QTimer>
 
-namespace {
+namespace
+{
 QCoro::Task<> nextTurn()
 {
     QTimer timer;

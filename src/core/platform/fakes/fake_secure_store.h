@@ -6,7 +6,8 @@
 
 // An in-memory secure store that answers on the next turn of the event loop (so overlapping
 // callers really overlap), with switches that make reads or writes fail.
-class FakeSecureStore : public SecureStore {
+class FakeSecureStore : public SecureStore
+{
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // Records the window operations asked for, in order.
-class FakeWindowControl : public WindowControl {
+class FakeWindowControl : public WindowControl
+{
     Q_OBJECT
 public:
     using WindowControl::WindowControl;
