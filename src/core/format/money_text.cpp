@@ -44,12 +44,12 @@ void incrementLastDigit(std::string &digits)
 
 } // namespace
 
-QString fixedDecimalText(double value, int decimals)
+std::string fixedDecimalAscii(double value, int decimals)
 {
     if (std::isnan(value))
-        return QStringLiteral("NaN");
+        return "NaN";
     if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+        return value < 0 ? "-Infinity" : "Infinity";
     decimals = std::clamp(decimals, 0, 20);
     const double magnitude = std::fabs(value);
 
@@ -73,15 +73,26 @@ QString fixedDecimalText(double value, int decimals)
     const bool zero = std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
     if (std::signbit(value) && !zero)
         text.insert(text.begin(), '-');
+    return text;
+}
+
+QString fixedDecimalText(double value, int decimals)
+{
+    const std::string text = fixedDecimalAscii(value, decimals);
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+std::string moneyAscii(double amount)
+{
+    std::string text = fixedDecimalAscii(amount, 2);
+    text.insert(text[0] == '-' ? 1 : 0, 1, '$');
+    return text;
 }
 
 QString moneyText(double amount)
 {
-    QString text = fixedDecimalText(amount, 2);
-    if (text.startsWith(QLatin1Char('-')))
-        return text.insert(1, QLatin1Char('$'));
-    return text.prepend(QLatin1Char('$'));
+    const std::string text = moneyAscii(amount);
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
 QString discountMoneyText(double amount)

@@ -79,7 +79,7 @@ QList<QByteArray> textLines(const QByteArray &bytes) { return bytes.split('\n');
 TEST(EscPosBuilder, ItemLineColumns)
 {
     // Espresso, 7 spaces, 1 space, "2", 4 spaces, 1 space, 5 spaces, "$7.00".
-    EXPECT_EQ(EscPosBuilder::itemLine(QStringLiteral("Espresso"), 2, 3.5 * 2),
+    EXPECT_EQ(QString::fromUtf8(EscPosBuilder::itemLine(u"Espresso", 2, 3.5 * 2)),
               QStringLiteral("Espresso") + QString(7, u' ') + u' ' + u'2' + QString(4, u' ') +
                   u' ' + QString(5, u' ') + QStringLiteral("$7.00\n"));
 
@@ -106,7 +106,8 @@ TEST(EscPosBuilder, ItemLineColumns)
              "$13.50\n"},
     };
     for (const Row &row : rows) {
-        const QString text = EscPosBuilder::itemLine(row.product, row.quantity, row.amount);
+        const QString text =
+            QString::fromUtf8(EscPosBuilder::itemLine(row.product, row.quantity, row.amount));
         EXPECT_EQ(text, row.expected) << row.name;
         EXPECT_EQ(text.size() - 1, row.width) << row.name;
     }

@@ -3,6 +3,8 @@
 #include "core/format/date_time_text.h"
 #include "core/format/money_text.h"
 
+#include <charconv>
+
 namespace {
 
 constexpr char kInit[] = "\x1B\x40";
@@ -14,114 +16,134 @@ constexpr char kBoldOff[] = "\x1B\x45\x00";
 constexpr char kFeedAndCut[] = "\x1D\x56\x41\x03";
 constexpr char kSeparator[] = "--------------------------------\n";
 
-// Commands hold NUL bytes, so their length comes from the array, not from strlen.
-template <size_t N>
-void command(QByteArray &out, const char (&bytes)[N])
-{
-    out.append(bytes, qsizetype(N - 1));
-}
+constexpr qsizetype kNameColumns = 15;
+constexpr qsizetype kQuantityColumns = 5;
+constexpr qsizetype kAmountColumns = 10;
 
-void text(QByteArray &out, const QString &value) { out.append(value.toUtf8()); }
+// Appends to one byte array; receipts are printed on every sale, so no temporary strings.
+class Writer {
+public:
+    explicit Writer(qsizetype reserve) { m_out.reserve(reserve); }
 
-void line(QByteArray &out, const QString &value)
-{
-    text(out, value);
-    out.append('\n');
-}
+    // A literal or command; commands hold NUL bytes, so the length comes from the array.
+    template <size_t N>
+    Writer &raw(const char (&bytes)[N])
+    {
+        m_out.append(bytes, qsizetype(N - 1));
+        return *this;
+    }
+    Writer &ascii(const std::string &text)
+    {
+        m_out.append(text.data(), qsizetype(text.size()));
+        return *this;
+    }
+    Writer &text(QStringView value)
+    {
+        // Plain ASCII is copied byte by byte; anything else goes through the UTF-8 encoder.
+        for (const QChar c : value) {
+            if (c.unicode() >= 0x80) {
+                m_out.append(value.toUtf8());
+                return *this;
+            }
+        }
+        for (const QChar c : value)
+            m_out.append(char(c.unicode()));
+        return *this;
+    }
+    Writer &spaces(qsizetype count)
+    {
+        if (count > 0)
+            m_out.append(count, ' ');
+        return *this;
+    }
+    Writer &lf(int count = 1)
+    {
+        m_out.append(count, '\n');
+        return *this;
+    }
+    Writer &itemLine(QStringView name, qint64 quantity, double amount)
+    {
+        const QStringView cut = name.size() > kNameColumns ? name.left(kNameColumns) : name;
+        text(cut).spaces(kNameColumns - cut.size()).spaces(1);
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, quantity).ptr;
+        m_out.append(digits, qsizetype(end - digits));
+        spaces(kQuantityColumns - (end - digits)).spaces(1);
+        const std::string money = moneyAscii(amount);
+        spaces(kAmountColumns - qsizetype(money.size())).ascii(money);
+        return lf();
+    }
+    template <size_t N>
+    Writer &header(const char (&title)[N])
+    {
+        raw(kInit).raw(kAlignCenter).raw(kBoldOn).raw("Vidivo Store\n").raw(kBoldOff);
+        return raw(title).lf(2).raw(kAlignLeft);
+    }
 
-void header(QByteArray &out, const char *title)
-{
-    command(out, kInit);
-    command(out, kAlignCenter);
-    command(out, kBoldOn);
-    out.append("Vidivo Store\n");
-    command(out, kBoldOff);
-    out.append(title);
-    out.append("\n\n");
-    command(out, kAlignLeft);
-}
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    QByteArray m_out;
+};
 
 } // namespace
 
-QString EscPosBuilder::itemLine(const QString &name, qint64 quantity, double amount)
+QByteArray EscPosBuilder::itemLine(QStringView name, qint64 quantity, double amount)
 {
-    QString out = name.size() > 15 ? name.left(15) : name.leftJustified(15, QLatin1Char(' '));
-    out += QLatin1Char(' ');
-    out += QString::number(quantity).leftJustified(5, QLatin1Char(' '));
-    out += QLatin1Char(' ');
-    out += moneyText(amount).rightJustified(10, QLatin1Char(' '));
-    out += QLatin1Char('\n');
-    return out;
+    return Writer(40).itemLine(name, quantity, amount).take();
 }
 
 QByteArray EscPosBuilder::buildReceipt(const QString &cashierName, const QString &tagline,
                                        const Order &order)
 {
-    QByteArray out;
-    out.reserve(400 + 40 * order.items().size());
-    header(out, "*** SALE RECEIPT ***");
-    line(out, QStringLiteral("Receipt ID: ") + order.id());
-    line(out, QStringLiteral("Date: ") + localDateTimeText(order.createdAt()));
-    line(out, QStringLiteral("Cashier: ") + cashierName);
+    Writer out(400 + 40 * order.items().size());
+    out.header("*** SALE RECEIPT ***");
+    out.raw("Receipt ID: ").text(order.id()).lf();
+    out.raw("Date: ").text(localDateTimeText(order.createdAt())).lf();
+    out.raw("Cashier: ").text(cashierName).lf();
     if (order.customerName())
-        line(out, QStringLiteral("Customer: ") + *order.customerName());
-    out.append(kSeparator);
-    out.append("Item              Qty      Total\n");
-    out.append(kSeparator);
+        out.raw("Customer: ").text(*order.customerName()).lf();
+    out.raw(kSeparator).raw("Item              Qty      Total\n").raw(kSeparator);
     for (const CartItem &item : order.items())
-        text(out, itemLine(item.product().name(), item.quantity(), item.lineAmount()));
-    out.append(kSeparator);
+        out.itemLine(item.product().name(), item.quantity(), item.lineAmount());
+    out.raw(kSeparator);
 
-    command(out, kAlignRight);
-    const double subtotal = order.subtotal();
     const double discount = order.discountAmount();
-    const double tax = order.taxAmount();
-    const double total = order.total();
-    line(out, QStringLiteral("Subtotal: ") + moneyText(subtotal));
+    out.raw(kAlignRight);
+    out.raw("Subtotal: ").ascii(moneyAscii(order.subtotal())).lf();
     if (discount > 0)
-        line(out, QStringLiteral("Discount: ") + discountMoneyText(discount));
-    line(out, QStringLiteral("Tax: ") + moneyText(tax));
-    command(out, kBoldOn);
-    line(out, QStringLiteral("TOTAL: ") + moneyText(total));
-    command(out, kBoldOff);
+        out.raw("Discount: -").ascii(moneyAscii(discount)).lf();
+    out.raw("Tax: ").ascii(moneyAscii(order.taxAmount())).lf();
+    out.raw(kBoldOn).raw("TOTAL: ").ascii(moneyAscii(order.total())).lf().raw(kBoldOff);
     if (order.paymentMethod())
-        line(out, QStringLiteral("Payment: ") + order.paymentMethod()->toUpper());
-    out.append('\n');
+        out.raw("Payment: ").text(order.paymentMethod()->toUpper()).lf();
+    out.lf();
 
-    command(out, kAlignCenter);
-    text(out, tagline);
-    out.append("\n\n\n\n");
-    command(out, kFeedAndCut);
-    return out;
+    out.raw(kAlignCenter).text(tagline).lf(4).raw(kFeedAndCut);
+    return out.take();
 }
 
 QByteArray EscPosBuilder::buildCreditNote(const Order &order, const QList<CreditNoteItem> &items,
                                           double refundTotal, const QDateTime &now)
 {
-    QByteArray out;
-    out.reserve(400 + 40 * items.size());
-    header(out, "*** CREDIT NOTE ***");
-    line(out, QStringLiteral("Orig. Receipt ID: ") + order.id());
-    line(out, QStringLiteral("Date: ") + localDateTimeText(now));
-    out.append("Cashier: Cashier\n");
+    Writer out(400 + 40 * items.size());
+    out.header("*** CREDIT NOTE ***");
+    out.raw("Orig. Receipt ID: ").text(order.id()).lf();
+    out.raw("Date: ").text(localDateTimeText(now)).lf();
+    out.raw("Cashier: Cashier\n");
     if (order.customerName())
-        line(out, QStringLiteral("Customer: ") + *order.customerName());
-    out.append(kSeparator);
-    out.append("Returned Item     Qty      Total\n");
-    out.append(kSeparator);
-    for (const CreditNoteItem &item : items)
-        text(out, itemLine(item.name.value_or(QString()), item.quantity,
-                           double(item.quantity) * item.price));
-    out.append(kSeparator);
+        out.raw("Customer: ").text(*order.customerName()).lf();
+    out.raw(kSeparator).raw("Returned Item     Qty      Total\n").raw(kSeparator);
+    for (const CreditNoteItem &item : items) {
+        out.itemLine(item.name ? QStringView(*item.name) : QStringView(), item.quantity,
+                     double(item.quantity) * item.price);
+    }
+    out.raw(kSeparator);
 
-    command(out, kAlignRight);
-    command(out, kBoldOn);
-    line(out, QStringLiteral("TOTAL REFUNDED: ") + moneyText(refundTotal));
-    command(out, kBoldOff);
-    out.append('\n');
+    out.raw(kAlignRight).raw(kBoldOn);
+    out.raw("TOTAL REFUNDED: ").ascii(moneyAscii(refundTotal)).lf();
+    out.raw(kBoldOff).lf();
 
-    command(out, kAlignCenter);
-    out.append("Refund credit has been issued.\n\n\n\n");
-    command(out, kFeedAndCut);
-    return out;
+    out.raw(kAlignCenter).raw("Refund credit has been issued.\n\n\n\n").raw(kFeedAndCut);
+    return out.take();
 }

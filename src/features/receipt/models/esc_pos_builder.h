@@ -22,6 +22,6 @@ public:
                                       double refundTotal, const QDateTime &now);
 
     // Name (15 columns, cut or padded), space, quantity (at least 5 columns), space, amount
-    // (at least 10 columns, right-aligned), line feed.
-    static QString itemLine(const QString &name, qint64 quantity, double amount);
+    // (at least 10 columns, right-aligned), line feed; UTF-8.
+    static QByteArray itemLine(QStringView name, qint64 quantity, double amount);
 };
