@@ -49,8 +49,8 @@ QString shortestDecimalText(double value)
 
     // Shortest round-trip digits in scientific form: d[.ddd]e±x.
     std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                      std::chars_format::scientific);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
+                                      std::fabs(value), std::chars_format::scientific);
     const std::string scientific(buffer.data(), result.ptr);
     const auto ePos = scientific.find('e');
     std::string digits = scientific.substr(0, ePos);

@@ -70,7 +70,8 @@ std::string fixedDecimalAscii(double value, int decimals)
         text.assign(buffer.data(), result.ptr);
     }
 
-    const bool zero = std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
+    const bool zero =
+        std::all_of(text.begin(), text.end(), [](char c) { return c == '0' || c == '.'; });
     if (std::signbit(value) && !zero)
         text.insert(text.begin(), '-');
     return text;

@@ -21,7 +21,8 @@ std::optional<QString> jsonTextForm(const nlohmann::ordered_json &value)
         return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
     case Type::object:
     case Type::array: {
-        const std::string text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+        const std::string text =
+            value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
     case Type::null:

@@ -29,7 +29,8 @@ TEST(Customer, ReadsAndWritesTheServerObject)
 
 TEST(Customer, FailsOnMissingOrWrongRequiredMembers)
 {
-    const ordered_json good = ordered_json::parse(R"({"id": "c1", "tenant_id": "t1", "name": "Ann"})");
+    const ordered_json good =
+        ordered_json::parse(R"({"id": "c1", "tenant_id": "t1", "name": "Ann"})");
     EXPECT_NO_THROW(Customer::fromJson(good));
     for (const char *key : {"id", "tenant_id", "name"}) {
         ordered_json missing = good;

@@ -86,7 +86,8 @@ TEST_F(OrderTabsTest, AddItemMergesOptionlessLinesUpToTheStock)
 
 TEST_F(OrderTabsTest, ProductsWithOptionsGetANewLineAtEveryAdd)
 {
-    const Product shirt = product(QStringLiteral("shirt"), 10, {QStringLiteral("S"), QStringLiteral("M")});
+    const Product shirt =
+        product(QStringLiteral("shirt"), 10, {QStringLiteral("S"), QStringLiteral("M")});
     tabs().addItem(shirt);
     tabs().addItem(shirt);
     ASSERT_EQ(cart().size(), 2);
@@ -224,7 +225,8 @@ TEST_F(OrderTabsTest, ClosingTheOnlyTabClearsIt)
     tabs().setDiscountType(DiscountType::cash);
     tabs().closeTab(QStringLiteral("tab-1"));
     ASSERT_EQ(tabs().tabs().size(), 1);
-    EXPECT_EQ(tabs().tabs()[0], OrderTab::fresh(QStringLiteral("tab-1"), QStringLiteral("Counter")));
+    EXPECT_EQ(tabs().tabs()[0],
+              OrderTab::fresh(QStringLiteral("tab-1"), QStringLiteral("Counter")));
 
     tabs().addItem(product(QStringLiteral("tea"), 5));
     tabs().closeTab(QStringLiteral("unknown"));
@@ -250,7 +252,8 @@ TEST_F(OrderTabsTest, TableTabsAreCreatedOnceAndSelected)
     EXPECT_EQ(log.lines().count(QStringLiteral("=== selectOrCreateTableTab: 12 ===")), 2);
 
     tabs().clearTab(QStringLiteral("table-tab-12"));
-    EXPECT_EQ(tabs().tabs()[1], OrderTab::fresh(QStringLiteral("table-tab-12"), QStringLiteral("12")))
+    EXPECT_EQ(tabs().tabs()[1],
+              OrderTab::fresh(QStringLiteral("table-tab-12"), QStringLiteral("12")))
         << "clearing drops the table number and the dine-in type";
 }
 

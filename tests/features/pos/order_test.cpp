@@ -46,13 +46,26 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{"no_discount", kCart, DiscountType::none, 0, 10.0, 0.0, 1.0, 11.0},
         AmountCase{"percentage", kCart, DiscountType::percentage, 10, 10.0, 1.0, 0.9, 9.9},
         AmountCase{"cash", kCart, DiscountType::cash, 2.5, 10.0, 2.5, 0.75, 8.25},
-        AmountCase{"none_ignores_leftover_value", kCart, DiscountType::none, 5, 10.0, 0.0, 1.0, 11.0},
+        AmountCase{"none_ignores_leftover_value", kCart, DiscountType::none, 5, 10.0, 0.0, 1.0,
+                   11.0},
         AmountCase{"empty", {}, DiscountType::none, 0, 0.0, 0.0, 0.0, 0.0},
-        AmountCase{"empty_with_cash_goes_negative", {}, DiscountType::cash, 3, 0.0, 3.0, -0.3, -3.3},
-        AmountCase{"cash_above_subtotal_not_clamped", {line(1.0, 1)}, DiscountType::cash, 5, 1.0, 5.0,
-                   -0.4, -4.4},
-        AmountCase{"unrounded_thirds", {line(0.1, 3)}, DiscountType::percentage, 33, 0.1 * 3,
-                   0.1 * 3 * 33 / 100, (0.1 * 3 - 0.1 * 3 * 33 / 100) * 0.1,
+        AmountCase{
+            "empty_with_cash_goes_negative", {}, DiscountType::cash, 3, 0.0, 3.0, -0.3, -3.3},
+        AmountCase{"cash_above_subtotal_not_clamped",
+                   {line(1.0, 1)},
+                   DiscountType::cash,
+                   5,
+                   1.0,
+                   5.0,
+                   -0.4,
+                   -4.4},
+        AmountCase{"unrounded_thirds",
+                   {line(0.1, 3)},
+                   DiscountType::percentage,
+                   33,
+                   0.1 * 3,
+                   0.1 * 3 * 33 / 100,
+                   (0.1 * 3 - 0.1 * 3 * 33 / 100) * 0.1,
                    (0.1 * 3 - 0.1 * 3 * 33 / 100) * 1.1}),
     [](const testing::TestParamInfo<AmountCase> &row) { return std::string(row.param.name); });
 
@@ -95,7 +108,8 @@ TEST(Order, FromTabSharesTheLinesAndCopiesTheCustomer)
     EXPECT_DOUBLE_EQ(order.taxRate(), 0.1);
     EXPECT_EQ(order.status(), QStringLiteral("completed"));
 
-    const Order walkIn = Order::fromTab(OrderTab::fresh(QStringLiteral("tab-1"), QStringLiteral("Tab 1")), now);
+    const Order walkIn =
+        Order::fromTab(OrderTab::fresh(QStringLiteral("tab-1"), QStringLiteral("Tab 1")), now);
     EXPECT_EQ(walkIn.customerName(), std::nullopt);
     EXPECT_EQ(walkIn.customerId(), std::nullopt);
     EXPECT_EQ(walkIn.customerGroupId(), std::nullopt);
@@ -112,14 +126,16 @@ TEST(Order, CopyWithStampsTimeAndMethodOnly)
     const Order order(fields);
 
     const QDateTime paidAt(QDate(2026, 1, 1), QTime(9, 5));
-    const Order paid = order.copyWith({.createdAt = paidAt, .paymentMethod = QStringLiteral("card")});
+    const Order paid =
+        order.copyWith({.createdAt = paidAt, .paymentMethod = QStringLiteral("card")});
     EXPECT_EQ(paid.createdAt(), paidAt);
     EXPECT_EQ(paid.paymentMethod(), QStringLiteral("card"));
     EXPECT_EQ(paid.id(), order.id());
     EXPECT_EQ(paid.items(), order.items());
     EXPECT_DOUBLE_EQ(paid.total(), order.total());
     EXPECT_EQ(order.copyWith({}), order);
-    EXPECT_EQ(order.copyWith({.paymentMethod = QStringLiteral("qr")}).createdAt(), order.createdAt());
+    EXPECT_EQ(order.copyWith({.paymentMethod = QStringLiteral("qr")}).createdAt(),
+              order.createdAt());
 }
 
 } // namespace

@@ -73,13 +73,14 @@ TEST(CartItem, CopyWithKeepsOmittedValuesAndNeverClearsOptions)
 
 TEST(CartItem, JsonWritesAbsentOptionsAsNull)
 {
-    const CartItem line({.product = Product({.id = QStringLiteral("x"), .price = 2}), .quantity = 3});
+    const CartItem line(
+        {.product = Product({.id = QStringLiteral("x"), .price = 2}), .quantity = 3});
     const ordered_json json = line.toJson();
     std::vector<std::string> keys;
     for (const auto &[key, value] : json.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"product", "quantity", "selected_size", "selected_color",
-                                              "selected_third_option", "notes"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"product", "quantity", "selected_size",
+                                              "selected_color", "selected_third_option", "notes"}));
     EXPECT_EQ(json["product"], line.product().toJson());
     EXPECT_EQ(json["quantity"], 3);
     for (const char *key : {"selected_size", "selected_color", "selected_third_option", "notes"})
@@ -88,7 +89,8 @@ TEST(CartItem, JsonWritesAbsentOptionsAsNull)
 
 TEST(OrderTab, JsonFormWithEnumerationNames)
 {
-    const CartItem line({.product = Product({.id = QStringLiteral("x"), .price = 2}), .quantity = 1});
+    const CartItem line(
+        {.product = Product({.id = QStringLiteral("x"), .price = 2}), .quantity = 1});
     OrderTab tab = OrderTab::fresh(QStringLiteral("table-tab-4"), QStringLiteral("4"));
     tab = tab.copyWith({.cartItems = QList<CartItem>{line},
                         .discountType = DiscountType::percentage,

@@ -12,7 +12,8 @@ namespace {
 
 QString goldenDir()
 {
-    return qEnvironmentVariable("VIDIVO_SOURCE_DIR") + QStringLiteral("/tests/features/receipt/golden/");
+    return qEnvironmentVariable("VIDIVO_SOURCE_DIR") +
+           QStringLiteral("/tests/features/receipt/golden/");
 }
 
 QByteArray render(const QByteArray &bytes)
@@ -51,8 +52,9 @@ void expectGolden(const QString &name, const QByteArray &actual)
 
 CartItem line(const QString &name, double price, qint64 quantity)
 {
-    return CartItem({.product = Product({.id = name, .name = name, .price = price, .stock = 999999}),
-                     .quantity = quantity});
+    return CartItem(
+        {.product = Product({.id = name, .name = name, .price = price, .stock = 999999}),
+         .quantity = quantity});
 }
 
 Order order(QList<CartItem> items, std::optional<QString> customer = {},
@@ -140,15 +142,17 @@ TEST(EscPosBuilder, SaleWithoutCustomerDiscountOrPayment)
     EXPECT_FALSE(bytes.contains("Customer:"));
     EXPECT_FALSE(bytes.contains("Discount:"));
     EXPECT_FALSE(bytes.contains("Payment:"));
-    EXPECT_TRUE(bytes.endsWith(QByteArray::fromHex("1b6101") + "\n\n\n\n" + QByteArray::fromHex("1d564103")))
+    EXPECT_TRUE(bytes.endsWith(QByteArray::fromHex("1b6101") + "\n\n\n\n" +
+                               QByteArray::fromHex("1d564103")))
         << "an empty tagline still gets its four line feeds";
 }
 
 TEST(EscPosBuilder, EmptyCustomerNameAndCashDiscountAboveTheSubtotal)
 {
-    const QByteArray bytes = EscPosBuilder::buildReceipt(
-        QStringLiteral("Cashier"), kTagline,
-        order({line(QStringLiteral("Water"), 1, 1)}, QString(), DiscountType::cash, 5, QStringLiteral("cash")));
+    const QByteArray bytes =
+        EscPosBuilder::buildReceipt(QStringLiteral("Cashier"), kTagline,
+                                    order({line(QStringLiteral("Water"), 1, 1)}, QString(),
+                                          DiscountType::cash, 5, QStringLiteral("cash")));
     const QList<QByteArray> lines = textLines(bytes);
     EXPECT_TRUE(lines.contains("Customer: ")) << "an empty name still counts";
     EXPECT_TRUE(lines.contains("Discount: -$5.00"));
@@ -179,9 +183,10 @@ TEST(EscPosBuilder, NameWidthsQuantityAndAmountColumns)
     expectGolden(QStringLiteral("six_digit_quantity"),
                  EscPosBuilder::buildReceipt(QStringLiteral("Cashier"), kTagline,
                                              order({line(QStringLiteral("Screw"), 0.01, 123456)})));
-    expectGolden(QStringLiteral("seven_digit_amount"),
-                 EscPosBuilder::buildReceipt(QStringLiteral("Cashier"), kTagline,
-                                             order({line(QStringLiteral("Gold bar"), 1234567.5, 1)})));
+    expectGolden(
+        QStringLiteral("seven_digit_amount"),
+        EscPosBuilder::buildReceipt(QStringLiteral("Cashier"), kTagline,
+                                    order({line(QStringLiteral("Gold bar"), 1234567.5, 1)})));
 }
 
 TEST(EscPosBuilder, CreditNote)
@@ -193,13 +198,15 @@ TEST(EscPosBuilder, CreditNote)
         sale, items, 6.6, QDateTime(QDate(2026, 2, 1), QTime(18, 30, 0)));
     expectGolden(QStringLiteral("credit_note"), bytes);
     EXPECT_TRUE(bytes.startsWith(QByteArray::fromHex("1b401b61011b4501") + "Vidivo Store\n"));
-    EXPECT_TRUE(bytes.endsWith("Refund credit has been issued.\n\n\n\n" + QByteArray::fromHex("1d564103")));
+    EXPECT_TRUE(
+        bytes.endsWith("Refund credit has been issued.\n\n\n\n" + QByteArray::fromHex("1d564103")));
     const QList<QByteArray> lines = textLines(bytes);
     EXPECT_TRUE(lines.contains("Date: 2026-02-01 18:30:00")) << "the moment of printing";
     EXPECT_TRUE(lines.contains("Cashier: Cashier"));
     EXPECT_TRUE(lines.contains(QByteArray(16, ' ') + "2" + QByteArray(10, ' ') + "$2.50"))
         << "a null name prints empty";
 
-    const QByteArray walkIn = EscPosBuilder::buildCreditNote(order({}), {}, 0, QDateTime(QDate(2026, 2, 1), QTime()));
+    const QByteArray walkIn =
+        EscPosBuilder::buildCreditNote(order({}), {}, 0, QDateTime(QDate(2026, 2, 1), QTime()));
     EXPECT_FALSE(walkIn.contains("Customer:"));
 }

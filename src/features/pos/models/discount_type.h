@@ -22,7 +22,10 @@ inline QString enumName(DiscountType type)
 }
 
 // The diagnostic form: "DiscountType.none".
-inline QString enumText(DiscountType type) { return QStringLiteral("DiscountType.") + enumName(type); }
+inline QString enumText(DiscountType type)
+{
+    return QStringLiteral("DiscountType.") + enumName(type);
+}
 
 inline std::optional<DiscountType> discountTypeFromName(const QString &name)
 {

@@ -44,8 +44,8 @@ nlohmann::ordered_json OrderTab::toJson() const
     json["discountType"] = enumName(m.discountType).toStdString();
     json["discountValue"] = m.discountValue;
     json["orderType"] = enumName(m.orderType).toStdString();
-    json["tableNumber"] =
-        m.tableNumber ? nlohmann::ordered_json(m.tableNumber->toStdString()) : nlohmann::ordered_json(nullptr);
+    json["tableNumber"] = m.tableNumber ? nlohmann::ordered_json(m.tableNumber->toStdString())
+                                        : nlohmann::ordered_json(nullptr);
     json["paymentMethod"] = m.paymentMethod.toStdString();
     return json;
 }

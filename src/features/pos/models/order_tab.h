@@ -79,7 +79,10 @@ private:
     }
     QString discountTypeName() const { return enumName(m.discountType); }
     QString orderTypeName() const { return enumName(m.orderType); }
-    QVariant tableNumberValue() const { return m.tableNumber ? QVariant(*m.tableNumber) : QVariant(); }
+    QVariant tableNumberValue() const
+    {
+        return m.tableNumber ? QVariant(*m.tableNumber) : QVariant();
+    }
 
     Fields m;
 };

@@ -220,9 +220,9 @@ void OrderTabsNotifier::selectOrCreateTableTab(const QString &tableNumber)
     qDebug().noquote() << QStringLiteral("=== selectOrCreateTableTab: ") + tableNumber +
                               QStringLiteral(" ===");
     OrderTabsState state = this->state();
-    const auto existing = std::find_if(state.tabs.cbegin(), state.tabs.cend(), [&](const OrderTab &tab) {
-        return tab.tableNumber() == tableNumber;
-    });
+    const auto existing =
+        std::find_if(state.tabs.cbegin(), state.tabs.cend(),
+                     [&](const OrderTab &tab) { return tab.tableNumber() == tableNumber; });
     if (existing != state.tabs.cend()) {
         state.selectedTabId = existing->id();
     } else {
