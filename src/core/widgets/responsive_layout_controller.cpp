@@ -45,7 +45,7 @@ void ResponsiveLayoutController::setItemList(const QList<SidebarItem> &items)
     Q_EMIT layoutChanged();
 }
 
-QAbstractListModel *ResponsiveLayoutController::itemsModel() const
+QAbstractItemModel *ResponsiveLayoutController::itemsModel() const
 {
     return m_model.get();
 }

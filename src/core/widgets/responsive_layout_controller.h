@@ -20,7 +20,7 @@ class ResponsiveLayoutController : public QObject
     Q_PROPERTY(qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY
                    layoutChanged)
     Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged)
-    Q_PROPERTY(QAbstractListModel *itemsModel READ itemsModel CONSTANT)
+    Q_PROPERTY(QAbstractItemModel *itemsModel READ itemsModel CONSTANT)
     Q_PROPERTY(QString currentPath READ currentPath WRITE setCurrentPath NOTIFY layoutChanged)
     Q_PROPERTY(Width widthClass READ widthClass NOTIFY layoutChanged)
     Q_PROPERTY(bool collapsed READ collapsed NOTIFY layoutChanged)
@@ -44,7 +44,7 @@ public:
     QVariantList items() const;
     void setItems(const QVariantList &items);
     void setItemList(const QList<SidebarItem> &items);
-    QAbstractListModel *itemsModel() const;
+    QAbstractItemModel *itemsModel() const;
     QString currentPath() const { return m_currentPath; }
     void setCurrentPath(const QString &path);
 
