@@ -12,6 +12,6 @@ Text {
     font.pixelSize: size
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
-    renderType: Text.QtRendering
+    renderType: Text.NativeRendering
     color: AppTheme.text
 }

@@ -1,5 +1,4 @@
 pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -35,65 +34,70 @@ Rectangle {
         Repeater {
             model: root.itemsModel
 
-            delegate: AbstractButton {
-                id: entry
+            delegate: Item {
+                id: slot
 
                 required property int index
                 required property string label
                 required property string icon
                 required property string path
-                readonly property bool selected: index === root.selectedIndex
 
-                objectName: "bottomNavItem_" + path
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.topMargin: 6
-                Layout.bottomMargin: 6
-                text: label
-                checkable: false
-                focusPolicy: Qt.TabFocus
-                hoverEnabled: true
-                onClicked: root.navigate(path)
 
-                background: Rectangle {
-                    radius: 10
-                    color: entry.pressed ? AppTheme.pressOverlay
-                                         : entry.hovered ? AppTheme.hoverOverlay : "transparent"
+                AbstractButton {
+                    id: entry
 
-                    FocusRing {
-                        radius: 12
-                        visible: entry.visualFocus
-                    }
-                }
+                    readonly property bool selected: slot.index === root.selectedIndex
 
-                contentItem: ColumnLayout {
-                    spacing: 2
+                    objectName: "bottomNavItem_" + slot.path
+                    anchors.fill: parent
+                    anchors.topMargin: 6
+                    anchors.bottomMargin: 6
+                    text: slot.label
+                    focusPolicy: Qt.TabFocus
+                    hoverEnabled: true
+                    onClicked: root.navigate(slot.path)
 
-                    Rectangle {
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: 56
-                        Layout.preferredHeight: 26
-                        radius: 13
-                        color: entry.selected ? AppTheme.primaryTint12 : "transparent"
+                    background: Rectangle {
+                        radius: 10
+                        color: entry.pressed ? AppTheme.pressOverlay : entry.hovered ? AppTheme.hoverOverlay : "transparent"
 
-                        AppIcon {
-                            anchors.centerIn: parent
-                            icon: entry.icon
-                            size: 20
-                            color: entry.selected ? AppTheme.primary : AppTheme.mutedText
+                        FocusRing {
+                            radius: 12
+                            visible: entry.visualFocus
                         }
                     }
 
-                    Text {
-                        Layout.fillWidth: true
-                        text: entry.text
-                        textFormat: Text.PlainText
-                        horizontalAlignment: Text.AlignHCenter
-                        elide: Text.ElideRight
-                        font.family: AppTheme.fontFamily
-                        font.pixelSize: 12
-                        font.weight: entry.selected ? Font.DemiBold : Font.Normal
-                        color: entry.selected ? AppTheme.primary : AppTheme.mutedText
+                    contentItem: ColumnLayout {
+                        spacing: 2
+
+                        Rectangle {
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.preferredWidth: 56
+                            Layout.preferredHeight: 26
+                            radius: 13
+                            color: entry.selected ? AppTheme.primaryTint12 : "transparent"
+
+                            AppIcon {
+                                anchors.centerIn: parent
+                                icon: slot.icon
+                                size: 20
+                                color: entry.selected ? AppTheme.primary : AppTheme.mutedText
+                            }
+                        }
+
+                        Text {
+                            Layout.fillWidth: true
+                            text: entry.text
+                            textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                            font.family: AppTheme.fontFamily
+                            font.pixelSize: 12
+                            font.weight: entry.selected ? Font.DemiBold : Font.Normal
+                            color: entry.selected ? AppTheme.primary : AppTheme.mutedText
+                        }
                     }
                 }
             }

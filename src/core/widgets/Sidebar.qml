@@ -65,7 +65,7 @@ Rectangle {
 
                 SidebarIconButton {
                     objectName: "sidebarCollapseButton"
-                    icon: "\ue9bd"
+                    glyph: "\ue9bd"
                     toolTip: "Collapse sidebar"
                     onClicked: root.toggleRequested()
                 }
@@ -75,7 +75,7 @@ Rectangle {
                 objectName: "sidebarExpandButton"
                 anchors.centerIn: parent
                 visible: root.collapsed
-                icon: "\ue5d2"
+                glyph: "\ue5d2"
                 toolTip: "Expand sidebar"
                 onClicked: root.toggleRequested()
             }
@@ -92,18 +92,28 @@ Rectangle {
             Repeater {
                 model: root.itemsModel
 
-                delegate: SidebarNavItem {
+                delegate: Item {
+                    id: row
+
                     required property int index
                     required property string label
                     required property string icon
                     required property string path
 
-                    objectName: "sidebarItem_" + path
                     Layout.fillWidth: true
-                    text: label
-                    collapsed: root.collapsed
-                    selected: index === root.selectedIndex
-                    onClicked: root.navigate(path)
+                    implicitHeight: navItem.implicitHeight
+
+                    SidebarNavItem {
+                        id: navItem
+
+                        objectName: "sidebarItem_" + row.path
+                        anchors.fill: parent
+                        text: row.label
+                        glyph: row.icon
+                        collapsed: root.collapsed
+                        selected: row.index === root.selectedIndex
+                        onClicked: root.navigate(row.path)
+                    }
                 }
             }
         }
@@ -148,14 +158,17 @@ Rectangle {
             }
 
             GridLayout {
-                Layout.alignment: root.collapsed ? Qt.AlignHCenter : Qt.AlignLeft
+                Layout.fillWidth: root.collapsed
                 columns: root.collapsed ? 1 : 2
                 rowSpacing: 8
                 columnSpacing: 8
 
                 SidebarIconButton {
                     objectName: "sidebarLockButton"
-                    icon: "\ue897"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: root.collapsed
+                    Layout.maximumWidth: 40
+                    glyph: "\ue897"
                     toolTip: "Lock Register"
                     onClicked: root.lockRequested()
                 }
@@ -164,8 +177,12 @@ Rectangle {
                     id: moreButton
 
                     objectName: "sidebarMoreButton"
-                    icon: "\ue5d4"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.fillWidth: root.collapsed
+                    Layout.maximumWidth: 40
+                    glyph: "\ue5d4"
                     toolTip: "More actions"
+                    toolTipEnabled: !moreMenu.visible
                     onClicked: moreMenu.open()
 
                     Menu {

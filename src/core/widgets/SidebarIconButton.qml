@@ -6,15 +6,18 @@ import Vidivo
 AbstractButton {
     id: control
 
-    property string icon
+    // The icon font's code point.
+    property string glyph
     property string toolTip
+    // Off while something the button opened (a menu) is on screen.
+    property bool toolTipEnabled: true
 
     implicitWidth: 40
     implicitHeight: 40
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
 
-    ToolTip.visible: control.hovered
+    ToolTip.visible: control.hovered && control.toolTipEnabled
     ToolTip.delay: 600
     ToolTip.text: control.toolTip
 
@@ -30,7 +33,7 @@ AbstractButton {
     }
 
     contentItem: AppIcon {
-        icon: control.icon
+        icon: control.glyph
         size: 22
         color: AppTheme.mutedText
     }

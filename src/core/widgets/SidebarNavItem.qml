@@ -7,7 +7,8 @@ import Vidivo
 AbstractButton {
     id: control
 
-    property string icon
+    // The icon font's code point.
+    property string glyph
     property bool selected: false
     property bool collapsed: false
 
@@ -43,7 +44,7 @@ AbstractButton {
             Layout.fillWidth: control.collapsed
             Layout.preferredWidth: 24
             Layout.fillHeight: true
-            icon: control.icon
+            icon: control.glyph
             size: 22
             color: control.selected ? AppTheme.primary : AppTheme.mutedText
         }

@@ -6,7 +6,8 @@ import Vidivo
 AbstractButton {
     id: control
 
-    property string icon
+    // The icon font's code point.
+    property string glyph
     property bool destructive: false
 
     implicitWidth: 46
@@ -32,7 +33,7 @@ AbstractButton {
     }
 
     contentItem: AppIcon {
-        icon: control.icon
+        icon: control.glyph
         size: 16
         color: control.destructive && (control.hovered || control.pressed) ? "white"
                                                                             : AppTheme.mutedText

@@ -6,7 +6,8 @@ import Vidivo
 AbstractButton {
     id: control
 
-    property string icon
+    // The icon font's code point.
+    property string glyph
     property bool destructive: false
 
     implicitWidth: 28
@@ -36,7 +37,7 @@ AbstractButton {
     }
 
     contentItem: AppIcon {
-        icon: control.icon
+        icon: control.glyph
         size: 14
         color: control.destructive ? AppTheme.destructive : AppTheme.windowButtonIcon
     }

@@ -127,21 +127,21 @@ Rectangle {
         TitleBarButton {
             objectName: "titleBarMinimize"
             text: "Minimize"
-            icon: "\ue931"
+            glyph: "\ue931"
             onClicked: WindowControl.minimize()
         }
 
         TitleBarButton {
             objectName: "titleBarMaximize"
             text: "Maximize"
-            icon: "\ue3c6"
+            glyph: "\ue3c6"
             onClicked: WindowControl.maximize()
         }
 
         TitleBarButton {
             objectName: "titleBarClose"
             text: "Close"
-            icon: "\ue5cd"
+            glyph: "\ue5cd"
             destructive: true
             onClicked: WindowControl.close()
         }
