@@ -51,9 +51,14 @@ protected:
 
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root.get()); }
 
+    // Finds an object by objectName in the object tree and in the visual tree (delegates and
+    // popups are reachable only through the latter).
     template <typename T = QQuickItem> T *find(const char *name) const
     {
-        return root ? root->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+        if (!root)
+            return nullptr;
+        QObject *start = window() ? static_cast<QObject *>(window()->contentItem()) : root.get();
+        return qobject_cast<T *>(search(start, QString::fromLatin1(name)));
     }
 
     // Clicks the centre of `item` with the left button.
@@ -62,6 +67,27 @@ protected:
         ASSERT_NE(item, nullptr);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    }
+
+    static QObject *search(QObject *object, const QString &name)
+    {
+        if (!object)
+            return nullptr;
+        if (object->objectName() == name)
+            return object;
+        for (QObject *child : object->children()) {
+            if (QObject *found = search(child, name))
+                return found;
+        }
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems()) {
+                if (child->parent() == object)
+                    continue; // already searched as an object child
+                if (QObject *found = search(child, name))
+                    return found;
+            }
+        }
+        return nullptr;
     }
 
     AppScope scope;

@@ -1,3 +1,4 @@
+#include "core/platform/fakes/fake_secure_random.h"
 #include "core/platform/fakes/fake_window_control.h"
 #include "core/theme/app_theme.h"
 #include "core/widgets/random_ripple_background.h"
