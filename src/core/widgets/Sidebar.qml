@@ -157,61 +157,62 @@ Rectangle {
                 }
             }
 
-            GridLayout {
-                Layout.fillWidth: root.collapsed
-                columns: root.collapsed ? 1 : 2
-                rowSpacing: 8
-                columnSpacing: 8
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: footerButtons.implicitHeight
 
-                SidebarIconButton {
-                    objectName: "sidebarLockButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.fillWidth: root.collapsed
-                    Layout.maximumWidth: 40
-                    glyph: "\ue897"
-                    toolTip: "Lock Register"
-                    onClicked: root.lockRequested()
-                }
+                // Side by side when expanded, stacked and centred when collapsed.
+                Grid {
+                    id: footerButtons
 
-                SidebarIconButton {
-                    id: moreButton
+                    x: root.collapsed ? (parent.width - width) / 2 : 0
+                    columns: root.collapsed ? 1 : 2
+                    spacing: 8
 
-                    objectName: "sidebarMoreButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.fillWidth: root.collapsed
-                    Layout.maximumWidth: 40
-                    glyph: "\ue5d4"
-                    toolTip: "More actions"
-                    toolTipEnabled: !moreMenu.visible
-                    onClicked: moreMenu.open()
+                    SidebarIconButton {
+                        objectName: "sidebarLockButton"
+                        glyph: "\ue897"
+                        toolTip: "Lock Register"
+                        onClicked: root.lockRequested()
+                    }
 
-                    Menu {
-                        id: moreMenu
+                    SidebarIconButton {
+                        id: moreButton
 
-                        objectName: "sidebarMoreMenu"
-                        x: moreButton.width
-                        y: moreButton.height - moreMenu.implicitHeight
-                        margins: 8
+                        objectName: "sidebarMoreButton"
+                        glyph: "\ue5d4"
+                        toolTip: "More actions"
+                        toolTipEnabled: !moreMenu.visible
+                        onClicked: moreMenu.open()
 
-                        MenuItem {
-                            objectName: "menuSettings"
-                            text: "Settings"
-                            onTriggered: root.navigate("/settings")
-                        }
+                        Menu {
+                            id: moreMenu
 
-                        MenuItem {
-                            id: logoutItem
+                            objectName: "sidebarMoreMenu"
+                            x: moreButton.width
+                            y: moreButton.height - moreMenu.implicitHeight
+                            margins: 8
 
-                            objectName: "menuLogout"
-                            text: "Logout"
-                            onTriggered: root.logoutRequested()
+                            MenuItem {
+                                objectName: "menuSettings"
+                                text: "Settings"
+                                onTriggered: root.navigate("/settings")
+                            }
 
-                            contentItem: Text {
-                                text: logoutItem.text
-                                textFormat: Text.PlainText
-                                font: AppTheme.bodyFont
-                                color: AppTheme.destructive
-                                verticalAlignment: Text.AlignVCenter
+                            MenuItem {
+                                id: logoutItem
+
+                                objectName: "menuLogout"
+                                text: "Logout"
+                                onTriggered: root.logoutRequested()
+
+                                contentItem: Text {
+                                    text: logoutItem.text
+                                    textFormat: Text.PlainText
+                                    font: AppTheme.bodyFont
+                                    color: AppTheme.destructive
+                                    verticalAlignment: Text.AlignVCenter
+                                }
                             }
                         }
                     }
