@@ -25,10 +25,7 @@ protected:
         scope.attachTo(&engine);
     }
 
-    ~QmlFixture() override
-    {
-        root.reset();
-    }
+    ~QmlFixture() override { root.reset(); }
 
     // Loads `qml` (a Window root); fails the test when it does not load.
     QQuickWindow *load(const QByteArray &qml)

@@ -7,10 +7,9 @@ namespace
 QColor mix(const QColor &a, const QColor &b, double t)
 {
     const auto channel = [t](double x, double y) { return x + (y - x) * t; };
-    return QColor::fromRgbF(float(channel(a.redF(), b.redF())),
-                            float(channel(a.greenF(), b.greenF())),
-                            float(channel(a.blueF(), b.blueF())),
-                            float(channel(a.alphaF(), b.alphaF())));
+    return QColor::fromRgbF(
+        float(channel(a.redF(), b.redF())), float(channel(a.greenF(), b.greenF())),
+        float(channel(a.blueF(), b.blueF())), float(channel(a.alphaF(), b.alphaF())));
 }
 } // namespace
 

@@ -60,12 +60,13 @@ void RandomRippleBackground::itemChange(ItemChange change, const ItemChangeData 
     if (!value.window)
         return;
     // The sources are made once the first frame is on screen.
-    m_firstFrame = connect(value.window, &QQuickWindow::frameSwapped, this,
-                           [this] {
-                               QObject::disconnect(m_firstFrame);
-                               start();
-                           },
-                           Qt::QueuedConnection);
+    m_firstFrame = connect(
+        value.window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            QObject::disconnect(m_firstFrame);
+            start();
+        },
+        Qt::QueuedConnection);
 }
 
 void RandomRippleBackground::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)

@@ -1,9 +1,8 @@
 #include "core/widgets/responsive_layout_controller.h"
 
 ResponsiveLayoutController::ResponsiveLayoutController(QObject *parent)
-    : QObject(parent),
-      m_model(std::make_unique<RecordListModel<SidebarItem>>(
-          [](const SidebarItem &item) { return item.path; }))
+    : QObject(parent), m_model(std::make_unique<RecordListModel<SidebarItem>>(
+                           [](const SidebarItem &item) { return item.path; }))
 {
 }
 

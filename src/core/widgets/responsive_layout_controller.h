@@ -17,8 +17,8 @@ class ResponsiveLayoutController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY
-                   layoutChanged)
+    Q_PROPERTY(
+        qreal availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY layoutChanged)
     Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged)
     Q_PROPERTY(QAbstractItemModel *itemsModel READ itemsModel CONSTANT)
     Q_PROPERTY(QString currentPath READ currentPath WRITE setCurrentPath NOTIFY layoutChanged)

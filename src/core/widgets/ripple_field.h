@@ -61,8 +61,7 @@ public:
     QList<RippleRing> rings() const;
 
     // The rings of one source with maximum radius and opacity at progress t.
-    static QList<RippleRing> ringsAt(QPointF centre, double maxRadius, double maxOpacity,
-                                     double t);
+    static QList<RippleRing> ringsAt(QPointF centre, double maxRadius, double maxOpacity, double t);
 
 private:
     QPointF randomCentre();

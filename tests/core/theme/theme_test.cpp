@@ -99,8 +99,7 @@ TEST(ThemePalette, HalfwayIsTheMidpointOfEachColour)
     // #17181F to #F8FAFC
     EXPECT_NEAR(mid.background.redF(), (0x17 + 0xF8) / 2.0 / 255, 1e-3);
     EXPECT_NEAR(mid.background.blueF(), (0x1F + 0xFC) / 2.0 / 255, 1e-3);
-    EXPECT_EQ(ThemePalette::interpolate(AppTheme::darkTheme(), AppTheme::lightTheme(), 1.0)
-                  .primary,
+    EXPECT_EQ(ThemePalette::interpolate(AppTheme::darkTheme(), AppTheme::lightTheme(), 1.0).primary,
               QColor("#6366F1"));
 }
 

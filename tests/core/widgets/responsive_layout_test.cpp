@@ -178,7 +178,8 @@ TEST_F(ResponsiveLayoutScreen, FooterActionsReachTheShellsSignals)
     EXPECT_EQ(logouts.count(), 1);
     EXPECT_TRUE(root->property("navigated").toStringList().isEmpty());
 
-    ASSERT_TRUE(waitUntil([this] { return !find<QObject>("sidebarMoreMenu")->property("visible").toBool(); }));
+    ASSERT_TRUE(waitUntil(
+        [this] { return !find<QObject>("sidebarMoreMenu")->property("visible").toBool(); }));
     ASSERT_TRUE(openMenu());
     click(find("menuSettings"));
     EXPECT_EQ(root->property("navigated").toStringList(), QStringList{"/settings"});

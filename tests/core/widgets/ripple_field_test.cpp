@@ -74,7 +74,7 @@ TEST(RippleField, ThreeStaggeredRingsGrowAndFade)
 
     auto rings = RippleField::ringsAt(c, 100, 0.1, 0.3);
     ASSERT_EQ(rings.size(), 2);
-    expectRing(rings[0], c, 50, 0.05);            // p = 0.5
+    expectRing(rings[0], c, 50, 0.05);               // p = 0.5
     expectRing(rings[1], c, 100.0 / 6, 0.1 * 5 / 6); // p = 1/6
 
     rings = RippleField::ringsAt(c, 100, 0.1, 0.5);
@@ -112,10 +112,11 @@ TEST(RippleField, PausesThenMovesToANewCentreAndKeepsItsSize)
     };
     for (const Case c : {Case{0.0, 500}, Case{0.5, 1500}, Case{0.9999, 2499}}) {
         FakeSecureRandom random;
-        random.scriptedDoubles = source(0.5, 0.5, 0.4, 0.5, 0.0) // source 0: 5 s
-                                 + source(0.1, 0.1, 0.1, 0.1, 0.99) + source(0.1, 0.1, 0.1, 0.1, 0.99) +
-                                 source(0.1, 0.1, 0.1, 0.1, 0.99) + source(0.1, 0.1, 0.1, 0.1, 0.99) +
-                                 QList<double>{c.pauseDraw, 0.25, 0.75}; // pause, new centre
+        random.scriptedDoubles =
+            source(0.5, 0.5, 0.4, 0.5, 0.0) // source 0: 5 s
+            + source(0.1, 0.1, 0.1, 0.1, 0.99) + source(0.1, 0.1, 0.1, 0.1, 0.99) +
+            source(0.1, 0.1, 0.1, 0.1, 0.99) + source(0.1, 0.1, 0.1, 0.1, 0.99) +
+            QList<double>{c.pauseDraw, 0.25, 0.75}; // pause, new centre
         RippleField field(random);
         field.setArea(QSizeF(800, 400));
         field.advanceTo(4999);

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <gtest/gtest.h>
 
-
 namespace
 {
 class TitleBarScreen : public QmlFixture
