@@ -77,18 +77,22 @@ double RippleField::progress(const Source &source) const
     return std::clamp(double(m_now - source.phaseStartMs) / double(source.cycleMs), 0.0, 1.0);
 }
 
+RippleRing RippleField::ringAt(QPointF centre, double maxRadius, double maxOpacity, double t, int j)
+{
+    const double p = std::clamp((t - 0.2 * j) / 0.6, 0.0, 1.0);
+    if (p <= 0)
+        return RippleRing{centre, 0, 0};
+    return RippleRing{centre, p * maxRadius, (1 - p) * maxOpacity};
+}
+
 QList<RippleRing> RippleField::ringsAt(QPointF centre, double maxRadius, double maxOpacity,
                                        double t)
 {
     QList<RippleRing> out;
     for (int j = 0; j < ringsPerSource; ++j) {
-        const double p = std::clamp((t - 0.2 * j) / 0.6, 0.0, 1.0);
-        if (p <= 0)
-            continue;
-        const double opacity = (1 - p) * maxOpacity;
-        if (opacity <= 0)
-            continue;
-        out.append(RippleRing{centre, p * maxRadius, opacity});
+        const RippleRing ring = ringAt(centre, maxRadius, maxOpacity, t, j);
+        if (ring.opacity > 0)
+            out.append(ring);
     }
     return out;
 }
@@ -100,6 +104,20 @@ QList<RippleRing> RippleField::rings() const
         if (s.phase != Source::Phase::Running)
             continue;
         out.append(ringsAt(s.centre, s.maxRadius, s.maxOpacity, progress(s)));
+    }
+    return out;
+}
+
+QList<RippleRing> RippleField::ringSlots() const
+{
+    QList<RippleRing> out;
+    out.reserve(sourceCount * ringsPerSource);
+    for (const Source &s : m_sources) {
+        for (int j = 0; j < ringsPerSource; ++j) {
+            out.append(s.phase == Source::Phase::Running
+                           ? ringAt(s.centre, s.maxRadius, s.maxOpacity, progress(s), j)
+                           : RippleRing{s.centre, 0, 0});
+        }
     }
     return out;
 }

@@ -60,6 +60,12 @@ public:
     // The rings to paint now, source by source, ring 0 to 2, without invisible ones.
     QList<RippleRing> rings() const;
 
+    // Every ring slot (source i, ring j at index 3 i + j), hidden ones with opacity 0, so a view
+    // can keep one drawing per slot.
+    QList<RippleRing> ringSlots() const;
+
+    // Ring j of a source at progress t; opacity 0 when there is nothing to paint.
+    static RippleRing ringAt(QPointF centre, double maxRadius, double maxOpacity, double t, int j);
     // The rings of one source with maximum radius and opacity at progress t.
     static QList<RippleRing> ringsAt(QPointF centre, double maxRadius, double maxOpacity, double t);
 

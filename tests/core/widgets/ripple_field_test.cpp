@@ -104,6 +104,27 @@ TEST(RippleField, FieldPaintsEachRunningSourceAtItsProgress)
         expectRing(rings[i], first[i].centre, first[i].radius, first[i].opacity);
 }
 
+TEST(RippleField, SlotsKeepOnePlacePerSourceAndRing)
+{
+    FakeSecureRandom random;
+    random.scriptedDoubles = source(0.5, 0.5, 0.0, 0.0, 0.0);
+    RippleField field(random);
+    field.setArea(QSizeF(400, 200));
+    field.advanceTo(1500);
+    const QList<RippleRing> all = field.ringSlots();
+    ASSERT_EQ(all.size(), 15);
+    const QList<RippleRing> visible = field.rings();
+    QList<RippleRing> shown;
+    for (const RippleRing &ring : all) {
+        if (ring.opacity > 0)
+            shown.append(ring);
+    }
+    EXPECT_EQ(shown, visible);
+    EXPECT_EQ(all[2].opacity, 0); // ring 2 of source 0 has not started at progress 0.3
+    for (int i = 9; i < 15; ++i)
+        EXPECT_EQ(all[i].opacity, 0) << i; // sources 3 and 4 start at 2100 and 2800 ms
+}
+
 TEST(RippleField, PausesThenMovesToANewCentreAndKeepsItsSize)
 {
     struct Case {

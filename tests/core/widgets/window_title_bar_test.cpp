@@ -1,7 +1,7 @@
 #include "core/platform/fakes/fake_secure_random.h"
 #include "core/platform/fakes/fake_window_control.h"
 #include "core/theme/app_theme.h"
-#include "core/widgets/random_ripple_background.h"
+#include "core/widgets/ripple_animator.h"
 #include "support/qml_fixture.h"
 #include "support/test_support.h"
 
@@ -151,8 +151,9 @@ TEST_F(TitleBarScreen, RippleBackgroundStartsAfterTheFirstFrameAndPaintsRings)
                 color: "#6366F1"
             }
         })"));
-    auto *ripples = find<RandomRippleBackground>("ripples");
+    auto *ripples = find<RippleAnimator>("rippleAnimator");
     ASSERT_TRUE(ripples);
+    EXPECT_EQ(ripples->rings()->rowCount(), 15);
     ASSERT_TRUE(waitUntil([ripples] { return ripples->running(); }));
     ASSERT_TRUE(waitUntil([ripples] { return ripples->ringCount() > 0; }));
     const auto &first = ripples->field()->sources()[0];
@@ -161,4 +162,16 @@ TEST_F(TitleBarScreen, RippleBackgroundStartsAfterTheFirstFrameAndPaintsRings)
     EXPECT_GE(first.maxRadius, 480 * 0.35);
     EXPECT_LE(first.maxRadius, 480 * 0.60);
     EXPECT_GT(fakes.random->doublesTaken, 0); // randomness from the scope's source
+
+    // Each visible slot is drawn as a circle of the ring's size in the given colour.
+    const QList<RippleRing> expected = ripples->field()->ringSlots();
+    QAbstractItemModel *model = ripples->rings();
+    const QHash<int, QByteArray> roles = model->roleNames();
+    const int diameterRole = roles.key("ringDiameter");
+    const int opacityRole = roles.key("ringOpacity");
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_DOUBLE_EQ(model->index(row, 0).data(diameterRole).toDouble(),
+                         2 * expected[row].radius);
+        EXPECT_DOUBLE_EQ(model->index(row, 0).data(opacityRole).toDouble(), expected[row].opacity);
+    }
 }

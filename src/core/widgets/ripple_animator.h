@@ -2,40 +2,34 @@
 
 #include "core/widgets/ripple_field.h"
 
-#include <QAbstractAnimation>
-#include <QColor>
-#include <QQuickPaintedItem>
+#include <QAbstractListModel>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
 class SecureRandom;
 
-// The animated background of the sign-in and lock screens: staggered rings that grow and fade
-// in the given colour, repainted on every animation tick.
-class RandomRippleBackground : public QQuickPaintedItem
+// Runs the ripple field of its area on Qt Quick's animation clock, from the first frame on,
+// and publishes the fifteen ring slots as a list model for the view to draw.
+class RippleAnimator : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
-    // Rings painted in the last frame (for tests and diagnostics).
+    Q_PROPERTY(QAbstractItemModel *rings READ rings CONSTANT)
+    // Rings visible in the current frame.
     Q_PROPERTY(int ringCount READ ringCount NOTIFY frameAdvanced)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 public:
-    explicit RandomRippleBackground(QQuickItem *parent = nullptr);
-    ~RandomRippleBackground() override;
+    explicit RippleAnimator(QQuickItem *parent = nullptr);
+    ~RippleAnimator() override;
 
-    QColor color() const { return m_color; }
-    void setColor(const QColor &color);
+    QAbstractItemModel *rings() const;
     int ringCount() const;
     bool running() const;
-
     // The field behind the picture, once the first frame has been drawn.
     const RippleField *field() const { return m_field.get(); }
 
-    void paint(QPainter *painter) override;
-
 Q_SIGNALS:
-    void colorChanged();
     void frameAdvanced();
     void runningChanged();
 
@@ -45,12 +39,12 @@ protected:
 
 private:
     class Ticker;
+    class SlotModel;
     void start();
     void advance(qint64 ms);
 
-    QColor m_color;
-    SecureRandom *m_random = nullptr;
     std::unique_ptr<RippleField> m_field;
     std::unique_ptr<Ticker> m_ticker;
+    std::unique_ptr<SlotModel> m_model;
     QMetaObject::Connection m_firstFrame;
 };
