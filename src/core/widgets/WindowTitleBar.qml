@@ -127,7 +127,7 @@ Rectangle {
         TitleBarButton {
             objectName: "titleBarMinimize"
             text: "Minimize"
-            glyph: "\ue931"
+            glyph: "\ue15b"
             onClicked: WindowControl.minimize()
         }
 

@@ -116,7 +116,7 @@ TEST_F(TitleBarScreen, WindowControlButtonHasItsSizeAndCallsItsAction)
             WindowControlBtn {
                 objectName: "lockMinimize"
                 x: 40
-                glyph: "\ue931"
+                glyph: "\ue15b"
                 onClicked: WindowControl.minimize()
             }
         })"));
