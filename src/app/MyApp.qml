@@ -1,9 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Vidivo
 
 // The register's root view: a frameless window around the current page.
 ApplicationWindow {
     id: root
+
+    // Where the window is; the navigation guard takes this over once sign-in exists.
+    property string currentPath: Routes.initialLocation
 
     objectName: "registerWindow"
     title: "Vidivo POS"
@@ -14,23 +18,30 @@ ApplicationWindow {
     visible: true
     flags: Qt.Window | Qt.FramelessWindowHint
 
-    Material.theme: Material.Dark
-    Material.accent: "#6366F1"
-    Material.primary: "#6366F1"
-    color: "#17181F"
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.accent: AppTheme.primary
+    Material.primary: AppTheme.primary
+    Material.background: AppTheme.surface
+    Material.foreground: AppTheme.text
+    color: AppTheme.background
+    font: AppTheme.bodyFont
 
-    Behavior on color {
-        ColorAnimation {
-            duration: 200
-            easing.type: Easing.Linear
+    Component {
+        id: emptyPage
+
+        Item {
+            objectName: "emptyPage"
         }
     }
 
-    // The page the navigation shows; empty until there is one.
-    Item {
-        id: page
+    ResponsiveLayout {
+        id: shell
 
-        objectName: "registerPage"
+        objectName: "registerShell"
         anchors.fill: parent
+        items: Routes.shellItems
+        currentPath: root.currentPath
+        page: emptyPage
+        onNavigate: (path) => root.currentPath = path
     }
 }

@@ -1,0 +1,11 @@
+import QtQuick
+import Vidivo
+
+// The keyboard focus outline drawn just outside a control.
+Rectangle {
+    anchors.fill: parent
+    anchors.margins: -2
+    color: "transparent"
+    border.width: 2
+    border.color: AppTheme.primary
+}

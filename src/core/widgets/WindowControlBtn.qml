@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import Vidivo
+
+// A small rounded window button (28 x 28, 14 px icon) for the full-screen panels.
+AbstractButton {
+    id: control
+
+    // The icon font's code point.
+    property string glyph
+    property bool destructive: false
+
+    implicitWidth: 28
+    implicitHeight: 28
+    focusPolicy: Qt.TabFocus
+    hoverEnabled: true
+
+    ToolTip.visible: control.hovered && control.text.length > 0
+    ToolTip.delay: 600
+    ToolTip.text: control.text
+
+    background: Rectangle {
+        radius: 6
+        color: AppTheme.windowButtonBackground
+
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            color: control.pressed ? AppTheme.pressOverlay
+                                   : control.hovered ? AppTheme.hoverOverlay : "transparent"
+        }
+
+        FocusRing {
+            radius: 8
+            visible: control.visualFocus
+        }
+    }
+
+    contentItem: AppIcon {
+        icon: control.glyph
+        size: 14
+        color: control.destructive ? AppTheme.destructive : AppTheme.windowButtonIcon
+    }
+}

@@ -1,0 +1,6 @@
+#include "features/pos/providers/theme_mode_notifier.h"
+
+void ThemeModeNotifier::build()
+{
+    setState(ThemeMode::Dark);
+}

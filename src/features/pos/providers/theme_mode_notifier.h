@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/state/notifier.h"
+
+#include <QObject>
+
+enum class ThemeMode { Light, Dark };
+
+// themeModeProvider: light or dark; every start is dark, nothing is kept on disk. The login and
+// settings screens replace the state.
+class ThemeModeNotifier : public StateNotifier<ThemeMode>
+{
+    Q_OBJECT
+    Q_PROPERTY(bool dark READ isDark WRITE setDark NOTIFY stateChanged)
+public:
+    using StateNotifier::StateNotifier;
+
+    bool isDark() const { return state() == ThemeMode::Dark; }
+    void setDark(bool dark) { setMode(dark ? ThemeMode::Dark : ThemeMode::Light); }
+    void setMode(ThemeMode mode) { setState(mode); }
+    Q_INVOKABLE void toggle() { setDark(!isDark()); }
+
+protected:
+    void build() override;
+};
