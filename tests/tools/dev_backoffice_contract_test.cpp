@@ -528,6 +528,10 @@ TEST_F(DevBackofficeContract, UnknownPathsAndMethodsAreErrors)
     EXPECT_EQ(client.get("/api/v1/nothing").json()["error"]["code"], "NOT_FOUND");
     EXPECT_EQ(client.send("DELETE", "/api/v1/stores", nullptr).json()["error"]["code"],
               "METHOD_NOT_ALLOWED");
+    // A path that decodes to invalid UTF-8 still gets a JSON error body.
+    const auto odd = client.get("/api/v1/%FF%FE");
+    EXPECT_EQ(odd.status, 404);
+    EXPECT_EQ(odd.json()["error"]["code"], "NOT_FOUND");
 }
 
 TEST_F(DevBackofficeContract, RequestsAreRecordedInArrivalOrder)

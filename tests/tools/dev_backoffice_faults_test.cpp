@@ -236,6 +236,13 @@ TEST_F(DevBackofficeFaults, AdminApiSwitchesFaultsAndReadsRequests)
     EXPECT_EQ(recorded[0]["path"], "/api/v1/pos/settings");
     EXPECT_TRUE(recorded[0]["headers"]["authorization"].is_string());
 
+    // Odd client bytes do not break the listing; odd admin input is a validation error.
+    client->setHeader("X-Odd", "\xff\xfe");
+    client->get("/api/v1/stores");
+    client->clearHeaders();
+    EXPECT_EQ(admin.get("/__admin/requests").status, 200);
+    EXPECT_EQ(admin.post("/__admin/faults/latency", {{"delay_ms", "soon"}}).status, 422);
+
     EXPECT_EQ(admin.send("DELETE", "/__admin/faults", nullptr).status, 200);
     EXPECT_EQ(client->get("/api/v1/stores").status, 200);
 

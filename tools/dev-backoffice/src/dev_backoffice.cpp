@@ -101,6 +101,7 @@ public:
     void closeServer();
     void handle(const httplib::Request &req, httplib::Response &res);
     void handleAdmin(const httplib::Request &req, const ApiRequest &r, httplib::Response &res);
+    void adminRoute(const std::string &route, const Json &body, httplib::Response &res);
     void serveMedia(const std::string &path, httplib::Response &res);
     void answerStream(std::shared_ptr<EventStream> stream, httplib::Response &res);
     void loadState();
@@ -480,8 +481,21 @@ void DevBackofficeImpl::handleAdmin(const httplib::Request &req, const ApiReques
             return;
         }
     }
+    try {
+        adminRoute(r.method + " " + r.path, body, res);
+    } catch (const Json::exception &e) {
+        reply(ApiReply::error(422, "VALIDATION_ERROR", e.what()));
+    }
+}
+
+void DevBackofficeImpl::adminRoute(const std::string &route, const Json &body,
+                                   httplib::Response &res)
+{
+    auto reply = [&](const ApiReply &a) {
+        res.status = a.status;
+        res.set_content(a.body, a.contentType);
+    };
     const std::string prefix = body.value("path_prefix", std::string("/"));
-    const std::string route = r.method + " " + r.path;
 
     if (route == "GET /__admin/health") {
         reply(ApiReply::json(200, Json{{"ok", true}, {"base_url", currentBaseUrl()}}));
@@ -490,8 +504,8 @@ void DevBackofficeImpl::handleAdmin(const httplib::Request &req, const ApiReques
         std::lock_guard lock(mutex);
         for (const RecordedRequest &rec : recorded) {
             Json query = Json::array();
-            for (const auto &[k, v] : rec.query) {
-                query.push_back({k, v});
+            for (const auto &[key, value] : rec.query) {
+                query.push_back({key, value});
             }
             list.push_back({{"method", rec.method},
                             {"path", rec.path},
@@ -531,7 +545,7 @@ void DevBackofficeImpl::handleAdmin(const httplib::Request &req, const ApiReques
         ApiReply forced;
         forced.status = body.value("status", 500);
         if (body.contains("json")) {
-            forced.body = body["json"].dump();
+            forced.body = body.at("json").dump();
         } else {
             forced.body = body.value("body", std::string());
         }
@@ -563,10 +577,10 @@ void DevBackofficeImpl::handleAdmin(const httplib::Request &req, const ApiReques
         int revoked = 0;
         {
             std::lock_guard lock(mutex);
-            if (body.contains("token") && body["token"].is_string()) {
-                revoked = workspace->revokeSession(body["token"].get<std::string>()) ? 1 : 0;
-            } else if (body.contains("email") && body["email"].is_string()) {
-                revoked = workspace->revokeSessionsOf(body["email"].get<std::string>());
+            if (body.contains("token") && body.at("token").is_string()) {
+                revoked = workspace->revokeSession(body.at("token").get<std::string>()) ? 1 : 0;
+            } else if (body.contains("email") && body.at("email").is_string()) {
+                revoked = workspace->revokeSessionsOf(body.at("email").get<std::string>());
             }
             saveStateLocked();
         }
