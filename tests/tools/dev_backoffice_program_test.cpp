@@ -1,11 +1,10 @@
 // The dev-backoffice program: its command line, the "listening on" line and a clean stop.
 #include "backoffice_client.h"
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <random>
 #include <spawn.h>
 #include <string>
@@ -15,10 +14,12 @@
 
 extern char **environ;
 
-namespace {
+namespace
+{
 
 // One run of the program with its standard output on a pipe.
-class Program {
+class Program
+{
 public:
     explicit Program(std::vector<std::string> args)
     {
@@ -87,7 +88,8 @@ private:
 TEST(DevBackofficeProgram, PrintsOneListeningLineServesAndStopsOnSigterm)
 {
     std::random_device rd;
-    const auto dir = std::filesystem::temp_directory_path() / ("devbo-prog-" + std::to_string(rd()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("devbo-prog-" + std::to_string(rd()));
     Program program({"--listen", "127.0.0.1:0", "--tls-dir", dir.string()});
     const std::string line = program.readLine();
     ASSERT_EQ(line.rfind("listening on https://127.0.0.1:", 0), 0u) << line;
@@ -97,8 +99,9 @@ TEST(DevBackofficeProgram, PrintsOneListeningLineServesAndStopsOnSigterm)
     httplib::Client client(url);
     client.set_ca_cert_path((dir / "ca.pem").c_str());
     client.enable_server_certificate_verification(true);
-    auto reply = client.Post("/api/v1/auth/login",
-                             R"({"email":"owner@vidivo.test","password":"demo1234"})", "application/json");
+    auto reply =
+        client.Post("/api/v1/auth/login", R"({"email":"owner@vidivo.test","password":"demo1234"})",
+                    "application/json");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
 

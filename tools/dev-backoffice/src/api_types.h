@@ -1,13 +1,13 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-namespace devbo {
+namespace devbo
+{
 
 using Json = nlohmann::ordered_json;
 

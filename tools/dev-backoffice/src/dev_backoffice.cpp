@@ -6,24 +6,24 @@
 #include "tls_material.h"
 #include "workspace.h"
 
-#include <httplib.h>
-
 #include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <condition_variable>
 #include <csignal>
 #include <deque>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <httplib.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <thread>
 
-namespace devbo {
-namespace {
+namespace devbo
+{
+namespace
+{
 
 constexpr std::size_t kWorkerThreads = 48;
 
@@ -61,8 +61,10 @@ int findConnection(int localPort, int remotePort)
         }
         sockaddr_storage local{}, peer{};
         socklen_t localSize = sizeof local, peerSize = sizeof peer;
-        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&local), &localSize) != 0 ||
-            getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0) {
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&local), &localSize) !=
+                0 ||
+            getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&peer), &peerSize) !=
+                0) {
             continue;
         }
         if (portOf(local) == localPort && portOf(peer) == remotePort) {
@@ -84,7 +86,8 @@ std::string lowerName(std::string s)
 
 } // namespace
 
-class DevBackofficeImpl {
+class DevBackofficeImpl
+{
 public:
     explicit DevBackofficeImpl(Options o)
         : options(std::move(o)), seed(buildSeed()), workspace(std::make_unique<Workspace>(seed))
@@ -206,21 +209,22 @@ void DevBackofficeImpl::openServer(int wantedPort)
     svr->Patch(".*", handler);
     svr->Delete(".*", handler);
     svr->Options(".*", handler);
-    svr->set_exception_handler([](const httplib::Request &, httplib::Response &res,
-                                  std::exception_ptr ep) {
-        std::string what = "internal error";
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception &e) {
-            what = e.what();
-        } catch (...) {
-        }
-        res.status = 500;
-        res.set_content(ApiReply::error(500, "INTERNAL", what).body, "application/json");
-    });
+    svr->set_exception_handler(
+        [](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+            std::string what = "internal error";
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception &e) {
+                what = e.what();
+            } catch (...) {
+            }
+            res.status = 500;
+            res.set_content(ApiReply::error(500, "INTERNAL", what).body, "application/json");
+        });
 
-    const int bound = wantedPort == 0 ? svr->bind_to_any_port(options.host)
-                                      : (svr->bind_to_port(options.host, wantedPort) ? wantedPort : -1);
+    const int bound = wantedPort == 0
+                          ? svr->bind_to_any_port(options.host)
+                          : (svr->bind_to_port(options.host, wantedPort) ? wantedPort : -1);
     if (bound <= 0) {
         throw std::runtime_error("cannot listen on " + options.host + ":" +
                                  std::to_string(wantedPort));
@@ -367,7 +371,8 @@ void DevBackofficeImpl::handle(const httplib::Request &req, httplib::Response &r
         }
     }
     if (plan.drop) {
-        const int fd = req.ssl ? SSL_get_fd(req.ssl) : findConnection(req.local_port, req.remote_port);
+        const int fd =
+            req.ssl ? SSL_get_fd(req.ssl) : findConnection(req.local_port, req.remote_port);
         if (fd >= 0) {
             ::shutdown(fd, SHUT_RDWR);
         }
@@ -635,7 +640,10 @@ void DevBackofficeImpl::saveStateLocked()
 
 // --- public API ---
 
-DevBackoffice::DevBackoffice(Options options) : d(std::make_unique<DevBackofficeImpl>(std::move(options))) {}
+DevBackoffice::DevBackoffice(Options options)
+    : d(std::make_unique<DevBackofficeImpl>(std::move(options)))
+{
+}
 
 DevBackoffice::~DevBackoffice()
 {
@@ -694,7 +702,8 @@ void DevBackoffice::forceReply(const std::string &pathPrefix, int status, std::s
                                std::string contentType)
 {
     std::lock_guard lock(d->mutex);
-    d->faults.forceReply(pathPrefix, ApiReply{status, std::move(body), std::move(contentType), nullptr});
+    d->faults.forceReply(pathPrefix,
+                         ApiReply{status, std::move(body), std::move(contentType), nullptr});
 }
 
 void DevBackoffice::dropConnections(const std::string &pathPrefix, bool drop)
