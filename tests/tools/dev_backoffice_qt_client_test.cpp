@@ -95,4 +95,38 @@ TEST_F(QtClientAgainstBackoffice, StoppingWithAnOpenStreamEndsItForTheClient)
     reply->deleteLater();
 }
 
+TEST_F(QtClientAgainstBackoffice, FaultsReachQtAsTheErrorKindsTheClientMaps)
+{
+    const std::string token = server->issueToken("owner@vidivo.test");
+    const auto fetch = [&](int transferTimeoutMs = 0) {
+        QNetworkAccessManager fresh; // no kept-alive connection from an earlier row
+        QNetworkRequest r = request("/api/v1/stores", token);
+        if (transferTimeoutMs) {
+            r.setTransferTimeout(transferTimeoutMs);
+        }
+        QNetworkReply *reply = fresh.get(r);
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10)));
+        const auto error = reply->error();
+        delete reply;
+        return error;
+    };
+
+    server->dropConnections("/api/v1/stores", true);
+    EXPECT_EQ(fetch(), QNetworkReply::RemoteHostClosedError);
+    server->clearFaults();
+
+    server->setLatency("/api/v1/stores", std::chrono::milliseconds(3000));
+    EXPECT_EQ(fetch(300), QNetworkReply::OperationCanceledError) << "transfer time-out";
+    server->clearFaults();
+
+    server->forceReply("/api/v1/stores", 403, R"({"error":{"code":"FORBIDDEN","message":"No"}})");
+    EXPECT_EQ(fetch(), QNetworkReply::ContentAccessDenied);
+    server->clearFaults();
+
+    server->refuseAll(true);
+    EXPECT_EQ(fetch(), QNetworkReply::ConnectionRefusedError);
+    server->refuseAll(false);
+    EXPECT_EQ(fetch(), QNetworkReply::NoError);
+}
+
 } // namespace
