@@ -312,10 +312,9 @@ ApiReply Workspace::startSession(Account &account, const Json &body, bool takeOv
         }
     }
     if (!elsewhere.empty() && !takeOver) {
-        return ApiReply::error(
-            409, "CONCURRENT_LOGIN_DENIED",
-            "This account is already signed in on another device. Sign in again to take over "
-            "that session.");
+        // Neutral wording: the same refusal reaches the lock screen, which offers no takeover.
+        return ApiReply::error(409, "CONCURRENT_LOGIN_DENIED",
+                               "This account is already signed in on another device.");
     }
     for (const auto &hash : elsewhere) {
         endSession(hash, true);
