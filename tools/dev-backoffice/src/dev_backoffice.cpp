@@ -153,8 +153,12 @@ void DevBackofficeImpl::start()
     {
         std::lock_guard lock(mutex);
         shuttingDown = false;
-        const bool v6 = options.host.find(':') != std::string::npos;
-        baseUrl = std::string(tls ? "https" : "http") + "://" + (v6 ? "[" : "") + options.host +
+        // Listening on every address: links (media, the printed URL) use the loopback one.
+        const std::string host = options.host == "0.0.0.0" ? "127.0.0.1"
+                                 : options.host == "::"    ? "::1"
+                                                           : options.host;
+        const bool v6 = host.find(':') != std::string::npos;
+        baseUrl = std::string(tls ? "https" : "http") + "://" + (v6 ? "[" : "") + host +
                   (v6 ? "]" : "") + ":" + std::to_string(port);
     }
     started = true;
