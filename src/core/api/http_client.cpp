@@ -94,8 +94,9 @@ HttpClient::HttpClient(HttpClientConfig config, ApiSessionNotifier &session,
     : m_baseUrl(config.baseUrl), m_session(session), m_transferTimeout(transferTimeout),
       m_tls(makeTlsConfiguration(config.extraCaFile))
 {
-    // Redirects could carry the session headers to another host; the back office never sends any.
-    m_manager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    // A redirect keeps the request's headers, so it is followed only within the same origin:
+    // the bearer token never goes to another host.
+    m_manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     m_manager.setAutoDeleteReplies(false);
 }
 
