@@ -14,8 +14,23 @@
 
 namespace {
 
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+// Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
+// which owns it too, is already gone).
+class ReplyPtr {
+public:
+    explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
+    ~ReplyPtr()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+    ReplyPtr(const ReplyPtr &) = delete;
+    ReplyPtr &operator=(const ReplyPtr &) = delete;
+    QNetworkReply *get() const { return m_reply.data(); }
+    QNetworkReply *operator->() const { return m_reply.data(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
 };
 
 std::optional<int> statusOf(const QNetworkReply *reply)
@@ -47,7 +62,7 @@ QCoro::Task<void> DownloadClient::downloadToFile(QUrl url, QString filePath, Pro
     QNetworkRequest request(url);
     request.setSslConfiguration(m_tls);
     request.setTransferTimeout(int(m_transferTimeout.count()));
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(m_manager.get(request));
+    ReplyPtr reply(m_manager.get(request));
     QNetworkReply *raw = reply.get();
 
     // The body of an error reply is kept apart (small) for the error; a success body goes to disk.
@@ -75,6 +90,12 @@ QCoro::Task<void> DownloadClient::downloadToFile(QUrl url, QString filePath, Pro
     cancel.track(raw);
 
     co_await raw;
+    if (!reply.get()) {
+        file->close();
+        QFile::remove(filePath);
+        throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
+                        QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));
+    }
 
     errorBody->append(raw->readAll().left(64 * 1024));
     const auto status = statusOf(raw);

@@ -29,11 +29,24 @@ void validateDesktopConfiguration(const QString &baseUrl)
 
 namespace {
 
-// Deletes a reply once the coroutine that awaited it is done with it.
-struct ReplyDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+// Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
+// which owns it too, is already gone).
+class ReplyPtr {
+public:
+    explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
+    ~ReplyPtr()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+    ReplyPtr(const ReplyPtr &) = delete;
+    ReplyPtr &operator=(const ReplyPtr &) = delete;
+    QNetworkReply *get() const { return m_reply.data(); }
+    QNetworkReply *operator->() const { return m_reply.data(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
 };
-using ReplyPtr = std::unique_ptr<QNetworkReply, ReplyDeleter>;
 
 constexpr const char *kTooLargeProperty = "vidivoReplyTooLarge";
 
@@ -217,7 +230,7 @@ QCoro::Task<nlohmann::ordered_json> HttpClient::send(QByteArray verb, QString pa
 
     QPointer<HttpClient> self(this);
     co_await reply.get();
-    if (!self)
+    if (!self || !reply.get())
         throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
                         QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));
 
