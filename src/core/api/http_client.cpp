@@ -8,7 +8,6 @@
 #include "core/state/state_error.h"
 
 #include <QCoroNetworkReply>
-#include <QCoroSignal>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
@@ -234,7 +233,7 @@ QCoro::Task<nlohmann::ordered_json> HttpClient::send(QByteArray verb, QString pa
         throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
                         QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));
 
-    const QByteArray bytes = reply->readAll();
+    const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
     if (auto failure = self->failureOf(reply.get(), bytes, sentToken))
         throw std::move(*failure);
     auto decoded = HttpBody::decodeJson(bytes);
@@ -261,14 +260,16 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, Ht
     QPointer<HttpClient> self(this);
     // Wait for the headers; an error status is read to its end like any other failure.
     while (!stream->isFinished() && !isSuccess(statusOf(reply)))
-        co_await qCoro(stream.get(), &HttpStream::changed);
+        co_await stream->changed();
     if (!self)
         throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
                         QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));
 
     if (stream->isFinished()) {
         // A body that already ended stays in the reply for next(); only a failure reads it here.
-        if (auto failure = self->failureOf(reply, reply->peek(reply->bytesAvailable()), sentToken))
+        if (auto failure = self->failureOf(
+                reply, reply->isOpen() ? reply->peek(reply->bytesAvailable()) : QByteArray(),
+                sentToken))
             throw std::move(*failure);
     }
     stream->m_status = statusOf(reply).value_or(0);
