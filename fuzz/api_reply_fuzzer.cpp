@@ -47,7 +47,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                   qsizetype(size - 2))
                                      : QByteArray();
 
-    if (const auto value = HttpBody::decodeJson(body)) {
+    // The client's own builder must agree with the library's parser on everything it accepts.
+    const auto value = HttpBody::decodeJson(body);
+    if (!body.trimmed().isEmpty()) {
+        const auto library = nlohmann::ordered_json::parse(body.cbegin(), body.cend(), nullptr,
+                                                           /*allow_exceptions=*/false);
+        if (value)
+            require(!library.is_discarded() && library == *value);
+        if (library.is_discarded())
+            require(!value);
+    }
+    if (value) {
         (void)jsonTextForm(*value);
         readStores(*value);
         if (value->is_object()) {

@@ -139,6 +139,24 @@ TEST(HttpBodyDecoding, SuccessBodies)
     EXPECT_FALSE(HttpBody::decodeJson("\"\xff\xfe\""));
 }
 
+TEST(HttpBodyDecoding, ObjectsKeepOrderAndTheLastDuplicate)
+{
+    // Narrow and wide objects (the latter index their members) behave alike.
+    for (int width : {3, 40}) {
+        SCOPED_TRACE(width);
+        QByteArray text = "{";
+        for (int i = 0; i < width; ++i)
+            text += "\"k" + QByteArray::number(width - i) + "\":" + QByteArray::number(i) + ",";
+        text += "\"k2\":\"again\",\"z\":{\"k2\":null}}";
+        const auto mine = HttpBody::decodeJson(text);
+        ASSERT_TRUE(mine);
+        const auto library = ordered_json::parse(text.toStdString());
+        EXPECT_EQ(mine->dump(), library.dump());
+        EXPECT_EQ((*mine)["k2"], "again");
+        EXPECT_EQ(mine->begin().key(), "k" + std::to_string(width));
+    }
+}
+
 TEST(HttpBodyDecoding, NestingIsBounded)
 {
     const int limit = HttpBody::kMaxDepth;
