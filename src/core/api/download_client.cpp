@@ -9,14 +9,15 @@
 #include <QFile>
 #include <QNetworkReply>
 #include <QPointer>
-
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
 // which owns it too, is already gone).
-class ReplyPtr {
+class ReplyPtr
+{
 public:
     explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
     ~ReplyPtr()

@@ -1,14 +1,15 @@
 #include "core/api/http_body.h"
 
 #include <QString>
-
 #include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-namespace HttpBody {
-namespace {
+namespace HttpBody
+{
+namespace
+{
 
 bool isBlank(const QByteArray &bytes)
 {
@@ -24,7 +25,8 @@ using Json = nlohmann::ordered_json;
 // Builds the value while parsing. Unlike the library's own builder it appends object members
 // without a linear search per member (which made wide objects quadratic), and it refuses nesting
 // deeper than kMaxDepth (copying and destroying a value recurse per level).
-class ReplyBuilder {
+class ReplyBuilder
+{
 public:
     Json root;
 
@@ -126,7 +128,8 @@ std::optional<nlohmann::ordered_json> decodeJson(const QByteArray &bytes)
     if (bytes.size() > kMaxBytes)
         return std::nullopt;
     ReplyBuilder builder;
-    if (!Json::sax_parse(bytes.cbegin(), bytes.cend(), &builder, nlohmann::json::input_format_t::json,
+    if (!Json::sax_parse(bytes.cbegin(), bytes.cend(), &builder,
+                         nlohmann::json::input_format_t::json,
                          /*strict=*/true))
         return std::nullopt;
     return std::move(builder.root);

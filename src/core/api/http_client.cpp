@@ -18,7 +18,8 @@ void validateDesktopConfiguration(const QString &baseUrl)
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         throw StateError(QStringLiteral("VUVEROR_BASE_URL must be an absolute URL."));
     if (url.scheme() != QLatin1String("https"))
-        throw StateError(QStringLiteral("Production POS builds require an HTTPS VUVEROR_BASE_URL."));
+        throw StateError(
+            QStringLiteral("Production POS builds require an HTTPS VUVEROR_BASE_URL."));
     const QString host = url.host();
     if (host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
         host == QLatin1String("::1"))
@@ -26,11 +27,13 @@ void validateDesktopConfiguration(const QString &baseUrl)
             QStringLiteral("Production POS builds cannot use a loopback VUVEROR_BASE_URL."));
 }
 
-namespace {
+namespace
+{
 
 // Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
 // which owns it too, is already gone).
-class ReplyPtr {
+class ReplyPtr
+{
 public:
     explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
     ~ReplyPtr()
@@ -211,8 +214,8 @@ QCoro::Task<nlohmann::ordered_json> HttpClient::del(QString path, nlohmann::orde
     return send("DELETE", std::move(path), {}, std::move(body), std::move(options));
 }
 
-QCoro::Task<nlohmann::ordered_json> HttpClient::send(QByteArray verb, QString path,
-                                                     HttpQuery query, nlohmann::ordered_json body,
+QCoro::Task<nlohmann::ordered_json> HttpClient::send(QByteArray verb, QString path, HttpQuery query,
+                                                     nlohmann::ordered_json body,
                                                      HttpRequestOptions options)
 {
     std::optional<QString> sentToken;
@@ -250,7 +253,6 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, Ht
     QNetworkRequest request = buildRequest(path, query, options.headers, &sentToken);
     // A stream may stay quiet for long: no transfer time-out.
     request.setTransferTimeout(0);
-    request.setRawHeader("Accept", "text/event-stream");
 
     HttpCancelToken cancel = options.cancel.value_or(HttpCancelToken());
     QNetworkReply *reply = m_manager.get(request);

@@ -49,8 +49,8 @@ QCoro::Task<std::optional<QByteArray>> HttpStream::next()
                 co_return std::nullopt;
             const bool byCaller = HttpCancelToken::wasCancelledByCaller(reply);
             const std::optional<int> status(self->m_status);
-            throw HttpError(classifyHttpFailure(reply->error(), status, byCaller), status,
-                            nullptr, reply->error(), reply->errorString());
+            throw HttpError(classifyHttpFailure(reply->error(), status, byCaller), status, nullptr,
+                            reply->error(), reply->errorString());
         }
         co_await self->changed();
     }

@@ -3,11 +3,10 @@
 #include "core/api/http_cancel_token.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QCoroTask>
-
 #include <coroutine>
 #include <optional>
 
@@ -16,7 +15,8 @@ class QNetworkReply;
 
 // A reply whose body is read piece by piece as it arrives, kept open until the server ends it or
 // the caller cancels (the session event stream). Made by HttpClient::openStream().
-class HttpStream : public QObject {
+class HttpStream : public QObject
+{
     Q_OBJECT
 public:
     ~HttpStream() override;
