@@ -1,7 +1,6 @@
 // The register's network stack (QNetworkAccessManager over TLS) talks to the back office:
 // the development CA is accepted, and the event stream arrives line by line.
 #include "dev_backoffice/dev_backoffice.h"
-
 #include "support/test_support.h"
 
 #include <QFile>
@@ -11,14 +10,14 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
-namespace {
+namespace
+{
 
-class QtClientAgainstBackoffice : public ::testing::Test {
+class QtClientAgainstBackoffice : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -50,7 +49,8 @@ protected:
 
 TEST_F(QtClientAgainstBackoffice, VerifiesTheDevelopmentCaAndReadsJson)
 {
-    QNetworkReply *reply = nam.get(request("/api/v1/stores", server->issueToken("owner@vidivo.test")));
+    QNetworkReply *reply =
+        nam.get(request("/api/v1/stores", server->issueToken("owner@vidivo.test")));
     ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
     EXPECT_EQ(reply->error(), QNetworkReply::NoError) << reply->errorString().toStdString();
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
@@ -84,7 +84,8 @@ TEST_F(QtClientAgainstBackoffice, EventStreamDeliversPingsAndTheRevocationLine)
 
 TEST_F(QtClientAgainstBackoffice, StoppingWithAnOpenStreamEndsItForTheClient)
 {
-    QNetworkReply *reply = nam.get(request("/api/v1/auth/events", server->issueToken("admin@vidivo.test")));
+    QNetworkReply *reply =
+        nam.get(request("/api/v1/auth/events", server->issueToken("admin@vidivo.test")));
     QByteArray received;
     QObject::connect(reply, &QIODevice::readyRead, [&] { received += reply->readAll(); });
     ASSERT_TRUE(waitUntil([&] { return received.contains(": connected"); }));
@@ -92,6 +93,40 @@ TEST_F(QtClientAgainstBackoffice, StoppingWithAnOpenStreamEndsItForTheClient)
     ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }));
     EXPECT_FALSE(received.contains("session.revoked"));
     reply->deleteLater();
+}
+
+TEST_F(QtClientAgainstBackoffice, FaultsReachQtAsTheErrorKindsTheClientMaps)
+{
+    const std::string token = server->issueToken("owner@vidivo.test");
+    const auto fetch = [&](int transferTimeoutMs = 0) {
+        QNetworkAccessManager fresh; // no kept-alive connection from an earlier row
+        QNetworkRequest r = request("/api/v1/stores", token);
+        if (transferTimeoutMs) {
+            r.setTransferTimeout(transferTimeoutMs);
+        }
+        QNetworkReply *reply = fresh.get(r);
+        EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(10)));
+        const auto error = reply->error();
+        delete reply;
+        return error;
+    };
+
+    server->dropConnections("/api/v1/stores", true);
+    EXPECT_EQ(fetch(), QNetworkReply::RemoteHostClosedError);
+    server->clearFaults();
+
+    server->setLatency("/api/v1/stores", std::chrono::milliseconds(3000));
+    EXPECT_EQ(fetch(300), QNetworkReply::OperationCanceledError) << "transfer time-out";
+    server->clearFaults();
+
+    server->forceReply("/api/v1/stores", 403, R"({"error":{"code":"FORBIDDEN","message":"No"}})");
+    EXPECT_EQ(fetch(), QNetworkReply::ContentAccessDenied);
+    server->clearFaults();
+
+    server->refuseAll(true);
+    EXPECT_EQ(fetch(), QNetworkReply::ConnectionRefusedError);
+    server->refuseAll(false);
+    EXPECT_EQ(fetch(), QNetworkReply::NoError);
 }
 
 } // namespace
