@@ -1,6 +1,7 @@
 #include "core/api/api_exception.h"
 #include "core/api/api_session_notifier.h"
 #include "core/api/download_client.h"
+#include "core/api/http_body.h"
 #include "core/api/http_client.h"
 #include "core/api/http_stream.h"
 #include "core/state/app_scope.h"
@@ -250,6 +251,10 @@ TEST_F(HttpClientTest, UnreadableSuccessReplyIsAFailureNotACrash)
     EXPECT_EQ(e.kind(), HttpErrorKind::Other);
     EXPECT_EQ(ApiException::fromHttpError(e).message(),
               QStringLiteral("The server request failed."));
+    // A reply larger than the client keeps in memory is cut off, not buffered without end.
+    bo().forceReply("/api/v1/probe", 200, std::string(HttpBody::kMaxBytes + 4096, ' '));
+    const HttpError huge = failureOf(client().get(QStringLiteral("/api/v1/probe")));
+    EXPECT_EQ(huge.kind(), HttpErrorKind::Other) << huge.what();
     bo().forceReply("/api/v1/probe", 200, std::string(100000, '['));
     EXPECT_EQ(failureOf(client().get(QStringLiteral("/api/v1/probe"))).kind(),
               HttpErrorKind::Other);
