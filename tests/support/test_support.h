@@ -6,17 +6,45 @@
 #include <QStringList>
 
 #include <chrono>
+#include <exception>
+#include <optional>
+#include <type_traits>
 #include <functional>
 
 // Runs the event loop until `done` holds or `timeout` passes; returns whether it held.
 bool waitUntil(const std::function<bool()> &done,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+namespace test_support_detail {
+// QCoro::waitFor never returns when the task fails, so the failure is carried out by hand.
+template <typename T>
+QCoro::Task<std::optional<std::conditional_t<std::is_void_v<T>, bool, T>>>
+catching(QCoro::Task<T> task, std::exception_ptr *error)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            co_return true;
+        } else {
+            co_return co_await std::move(task);
+        }
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    co_return std::nullopt;
+}
+} // namespace test_support_detail
+
 // Runs a task to its end inside the event loop and returns its value (rethrows its failure).
 template <typename T>
 T runTask(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(std::move(task));
+    std::exception_ptr error;
+    auto result = QCoro::waitFor(test_support_detail::catching(std::move(task), &error));
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
 }
 
 // Collects every debug, warning and critical message while it lives.
