@@ -28,7 +28,12 @@ public:
     template <typename R>
     QCoro::Task<R> run(std::function<R(SqliteConnection &)> job)
     {
-        co_return co_await JobAwaiter<R>{this, std::move(job), std::nullopt, nullptr};
+        // A named awaiter: g++ 12 mishandles non-trivial temporaries inside co_await.
+        JobAwaiter<R> awaiter{this, std::move(job), std::nullopt, nullptr};
+        if constexpr (std::is_void_v<R>)
+            co_await awaiter;
+        else
+            co_return co_await awaiter;
     }
 
 private:

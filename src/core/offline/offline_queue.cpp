@@ -294,8 +294,9 @@ QCoro::Task<> OfflineQueue::openDatabase()
 {
     const std::string path =
         toUtf8(QDir(m_scope.get<AppPaths>().databaseDir()).filePath(fileName()));
-    const std::vector<StoredText> rows = co_await m_worker.run<std::vector<StoredText>>(
+    auto opening = m_worker.run<std::vector<StoredText>>(
         [path](SqliteConnection &db) { return openAndReadTexts(db, path); });
+    const std::vector<StoredText> rows = co_await std::move(opening);
 
     // Rows written before sealing existed are sealed now, one after another.
     std::exception_ptr failure;
@@ -307,12 +308,13 @@ QCoro::Task<> OfflineQueue::openDatabase()
                 continue;
             const std::string sealed = toUtf8(co_await protector.protect(plain));
             const std::string receiptId = row.receiptId;
-            co_await m_worker.run<void>([sealed, receiptId](SqliteConnection &db) {
+            auto update = m_worker.run<void>([sealed, receiptId](SqliteConnection &db) {
                 db.prepare("UPDATE pending_orders SET order_data = ? WHERE receipt_id = ?")
                     .bind(1, sealed)
                     .bind(2, receiptId)
                     .run();
             });
+            co_await std::move(update);
         }
     } catch (...) {
         failure = std::current_exception();
@@ -387,9 +389,10 @@ QCoro::Task<> OfflineQueue::markSynced(QString receiptId)
 {
     co_await database();
     const std::string id = toUtf8(receiptId);
-    co_await m_worker.run<void>([id](SqliteConnection &db) {
+    auto remove = m_worker.run<void>([id](SqliteConnection &db) {
         db.prepare("DELETE FROM pending_orders WHERE receipt_id = ?").bind(1, id).run();
     });
+    co_await std::move(remove);
 }
 
 QCoro::Task<> OfflineQueue::markFailed(QString receiptId, std::optional<QString> message)
@@ -399,7 +402,7 @@ QCoro::Task<> OfflineQueue::markFailed(QString receiptId, std::optional<QString>
     std::optional<std::string> text;
     if (message)
         text = toUtf8(*message);
-    co_await m_worker.run<void>([id, text](SqliteConnection &db) {
+    auto update = m_worker.run<void>([id, text](SqliteConnection &db) {
         if (text) {
             db.prepare("UPDATE pending_orders SET status = ?, last_error = ? WHERE receipt_id = ?")
                 .bind(1, std::string_view("failed"))
@@ -414,6 +417,7 @@ QCoro::Task<> OfflineQueue::markFailed(QString receiptId, std::optional<QString>
                 .run();
         }
     });
+    co_await std::move(update);
 }
 
 QCoro::Task<int> OfflineQueue::getPendingCount()
@@ -430,7 +434,7 @@ QCoro::Task<> OfflineQueue::cacheProducts(nlohmann::ordered_json products)
     std::vector<ProductRow> rows = productRows(products);
     products = nullptr;
     co_await database();
-    co_await m_worker.run<void>([rows = std::move(rows)](SqliteConnection &db) {
+    auto write = m_worker.run<void>([rows = std::move(rows)](SqliteConnection &db) {
         inTransaction(db, [&] {
             SqliteStatement insert =
                 db.prepare("INSERT OR REPLACE INTO pos_local_products "
@@ -449,6 +453,7 @@ QCoro::Task<> OfflineQueue::cacheProducts(nlohmann::ordered_json products)
             }
         });
     });
+    co_await std::move(write);
 }
 
 QCoro::Task<> OfflineQueue::cacheCategories(nlohmann::ordered_json categories)
@@ -456,7 +461,7 @@ QCoro::Task<> OfflineQueue::cacheCategories(nlohmann::ordered_json categories)
     std::vector<CategoryRow> rows = categoryRows(categories);
     categories = nullptr;
     co_await database();
-    co_await m_worker.run<void>([rows = std::move(rows)](SqliteConnection &db) {
+    auto write = m_worker.run<void>([rows = std::move(rows)](SqliteConnection &db) {
         inTransaction(db, [&] {
             SqliteStatement insert = db.prepare(
                 "INSERT OR REPLACE INTO pos_local_categories (id, name) VALUES (?, ?)");
@@ -467,6 +472,7 @@ QCoro::Task<> OfflineQueue::cacheCategories(nlohmann::ordered_json categories)
             }
         });
     });
+    co_await std::move(write);
 }
 
 QCoro::Task<nlohmann::ordered_json> OfflineQueue::getCachedProducts()
