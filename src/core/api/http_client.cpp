@@ -1,7 +1,16 @@
 #include "core/api/http_client.h"
 
+#include "core/api/api_session_notifier.h"
+#include "core/api/http_body.h"
+#include "core/api/http_stream.h"
+#include "core/api/tls_configuration.h"
+#include "core/state/app_scope.h"
 #include "core/state/state_error.h"
 
+#include <QCoroNetworkReply>
+#include <QCoroSignal>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QUrl>
 
 void validateDesktopConfiguration(const QString &baseUrl)
@@ -16,4 +25,252 @@ void validateDesktopConfiguration(const QString &baseUrl)
         host == QLatin1String("::1"))
         throw StateError(
             QStringLiteral("Production POS builds cannot use a loopback VUVEROR_BASE_URL."));
+}
+
+namespace {
+
+// Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
+// which owns it too, is already gone).
+class ReplyPtr {
+public:
+    explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
+    ~ReplyPtr()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+    ReplyPtr(const ReplyPtr &) = delete;
+    ReplyPtr &operator=(const ReplyPtr &) = delete;
+    QNetworkReply *get() const { return m_reply.data(); }
+    QNetworkReply *operator->() const { return m_reply.data(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
+constexpr const char *kTooLargeProperty = "vidivoReplyTooLarge";
+
+std::optional<int> statusOf(const QNetworkReply *reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return std::nullopt;
+    return status.toInt();
+}
+
+bool isSuccess(const std::optional<int> &status)
+{
+    return status && *status >= 200 && *status <= 299;
+}
+
+// Keeps a reply's body within the client's memory limit.
+void capReplySize(QNetworkReply *reply)
+{
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply](qint64 received, qint64) {
+                         if (received > HttpBody::kMaxBytes && reply->isRunning()) {
+                             reply->setProperty(kTooLargeProperty, true);
+                             reply->abort();
+                         }
+                     });
+}
+
+QByteArray encodeQuery(const HttpQuery &query)
+{
+    // Every reserved character is escaped ('+' included, which servers read as a blank).
+    QByteArray encoded;
+    for (const auto &[key, value] : query) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return encoded;
+}
+
+QByteArray encodeBody(const nlohmann::ordered_json &body)
+{
+    if (body.is_null())
+        return {};
+    return QByteArray::fromStdString(
+        body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+}
+
+} // namespace
+
+HttpClient::HttpClient(AppScope &scope)
+    : HttpClient(scope.get<HttpClientConfig>(), scope.get<ApiSessionNotifier>())
+{
+}
+
+HttpClient::HttpClient(HttpClientConfig config, ApiSessionNotifier &session,
+                       std::chrono::milliseconds transferTimeout)
+    : m_baseUrl(config.baseUrl), m_session(session), m_transferTimeout(transferTimeout),
+      m_tls(makeTlsConfiguration(config.extraCaFile))
+{
+    // A redirect keeps the request's headers, so it is followed only within the same origin:
+    // the bearer token never goes to another host.
+    m_manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+    m_manager.setAutoDeleteReplies(false);
+}
+
+HttpClient::~HttpClient() = default;
+
+QNetworkRequest HttpClient::buildRequest(const QString &path, const HttpQuery &query,
+                                         const HttpHeaders &headers,
+                                         std::optional<QString> *token) const
+{
+    QUrl url = m_baseUrl;
+    QString basePath = url.path();
+    while (basePath.endsWith(QLatin1Char('/')))
+        basePath.chop(1);
+    url.setPath(basePath + (path.startsWith(QLatin1Char('/')) ? path : QLatin1Char('/') + path));
+    if (!query.isEmpty())
+        url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
+
+    QNetworkRequest request(url);
+    request.setSslConfiguration(m_tls);
+    request.setRawHeader("Content-Type", "application/json");
+    request.setRawHeader("Accept", "application/json");
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+
+    // The session is read once, when the request starts; its headers win over the caller's.
+    const std::optional<ApiSession> session = m_session.state();
+    if (session) {
+        request.setRawHeader("Authorization", "Bearer " + session->accessToken().toUtf8());
+        request.setRawHeader("X-Tenant-Id", session->tenantId().toUtf8());
+        if (session->companyId())
+            request.setRawHeader("X-Company-Id", session->companyId()->toUtf8());
+        else
+            request.setRawHeader("X-Company-Id", QByteArray());
+        if (session->storeId())
+            request.setRawHeader("X-Store-Id", session->storeId()->toUtf8());
+        else
+            request.setRawHeader("X-Store-Id", QByteArray());
+        *token = session->accessToken();
+    } else {
+        for (const char *name : {"Authorization", "X-Tenant-Id", "X-Company-Id", "X-Store-Id"})
+            request.setRawHeader(name, QByteArray());
+        token->reset();
+    }
+    return request;
+}
+
+void HttpClient::applyUnauthorizedRule(const std::optional<int> &status,
+                                       const std::optional<QString> &sentToken)
+{
+    // Only the token that was refused is dropped: a 401 for a request sent with an older session
+    // (or none) must not sign out the operator who signed in meanwhile.
+    if (status && *status == 401 && sentToken) {
+        const auto &current = m_session.state();
+        if (current && current->accessToken() == *sentToken)
+            m_session.set(std::nullopt);
+    }
+}
+
+std::optional<HttpError> HttpClient::failureOf(QNetworkReply *reply, const QByteArray &body,
+                                               const std::optional<QString> &sentToken)
+{
+    const std::optional<int> status = statusOf(reply);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (reply->property(kTooLargeProperty).toBool()) {
+        return HttpError(HttpErrorKind::Other, status, nullptr, error,
+                         QStringLiteral("reply larger than the client accepts"));
+    }
+    if (error == QNetworkReply::NoError && isSuccess(status))
+        return std::nullopt;
+
+    const HttpErrorKind kind =
+        classifyHttpFailure(error, status, HttpCancelToken::wasCancelledByCaller(reply));
+    applyUnauthorizedRule(status, sentToken);
+    nlohmann::ordered_json decoded =
+        kind == HttpErrorKind::BadResponse ? HttpBody::decodeErrorBody(body) : nullptr;
+    return HttpError(kind, status, std::move(decoded), error, reply->errorString());
+}
+
+QCoro::Task<nlohmann::ordered_json> HttpClient::get(QString path, HttpQuery query,
+                                                    HttpRequestOptions options)
+{
+    return send("GET", std::move(path), std::move(query), nullptr, std::move(options));
+}
+
+QCoro::Task<nlohmann::ordered_json> HttpClient::post(QString path, nlohmann::ordered_json body,
+                                                     HttpRequestOptions options)
+{
+    return send("POST", std::move(path), {}, std::move(body), std::move(options));
+}
+
+QCoro::Task<nlohmann::ordered_json> HttpClient::patch(QString path, nlohmann::ordered_json body,
+                                                      HttpRequestOptions options)
+{
+    return send("PATCH", std::move(path), {}, std::move(body), std::move(options));
+}
+
+QCoro::Task<nlohmann::ordered_json> HttpClient::del(QString path, nlohmann::ordered_json body,
+                                                    HttpRequestOptions options)
+{
+    return send("DELETE", std::move(path), {}, std::move(body), std::move(options));
+}
+
+QCoro::Task<nlohmann::ordered_json> HttpClient::send(QByteArray verb, QString path,
+                                                     HttpQuery query, nlohmann::ordered_json body,
+                                                     HttpRequestOptions options)
+{
+    std::optional<QString> sentToken;
+    QNetworkRequest request = buildRequest(path, query, options.headers, &sentToken);
+    request.setTransferTimeout(int(m_transferTimeout.count()));
+
+    const QByteArray payload = encodeBody(body);
+    ReplyPtr reply(verb == "GET" && payload.isEmpty()
+                       ? m_manager.get(request)
+                       : m_manager.sendCustomRequest(request, verb, payload));
+    capReplySize(reply.get());
+    if (options.cancel)
+        options.cancel->track(reply.get());
+
+    QPointer<HttpClient> self(this);
+    co_await reply.get();
+    if (!self || !reply.get())
+        throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
+                        QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));
+
+    const QByteArray bytes = reply->readAll();
+    if (auto failure = self->failureOf(reply.get(), bytes, sentToken))
+        throw std::move(*failure);
+    auto decoded = HttpBody::decodeJson(bytes);
+    if (!decoded)
+        throw HttpError(HttpErrorKind::Other, statusOf(reply.get()), nullptr,
+                        QNetworkReply::NoError, QStringLiteral("reply is not JSON"));
+    co_return std::move(*decoded);
+}
+
+QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, HttpQuery query,
+                                                                HttpRequestOptions options)
+{
+    std::optional<QString> sentToken;
+    QNetworkRequest request = buildRequest(path, query, options.headers, &sentToken);
+    // A stream may stay quiet for long: no transfer time-out.
+    request.setTransferTimeout(0);
+    request.setRawHeader("Accept", "text/event-stream");
+
+    HttpCancelToken cancel = options.cancel.value_or(HttpCancelToken());
+    QNetworkReply *reply = m_manager.get(request);
+    std::unique_ptr<HttpStream> stream(new HttpStream(reply, cancel));
+    cancel.track(reply);
+
+    QPointer<HttpClient> self(this);
+    // Wait for the headers; an error status is read to its end like any other failure.
+    while (!stream->isFinished() && !isSuccess(statusOf(reply)))
+        co_await qCoro(stream.get(), &HttpStream::changed);
+    if (!self)
+        throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
+                        QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));
+
+    if (stream->isFinished()) {
+        // A body that already ended stays in the reply for next(); only a failure reads it here.
+        if (auto failure = self->failureOf(reply, reply->peek(reply->bytesAvailable()), sentToken))
+            throw std::move(*failure);
+    }
+    stream->m_status = statusOf(reply).value_or(0);
+    co_return stream;
 }

@@ -1,7 +1,92 @@
 #pragma once
 
+#include "core/api/http_cancel_token.h"
+#include "core/api/http_client_config.h"
+#include "core/api/http_error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QSslConfiguration>
 #include <QString>
+#include <QUrl>
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <utility>
+
+class AppScope;
+class ApiSessionNotifier;
+class HttpStream;
 
 // Checks the compiled back-office URL before anything starts; throws StateError with the
 // reason when it is not an absolute, non-loopback https URL.
 void validateDesktopConfiguration(const QString &baseUrl);
+
+using HttpQuery = QList<std::pair<QString, QString>>;
+using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
+
+// What a caller may add to one request.
+struct HttpRequestOptions {
+    HttpHeaders headers;                     // replaced by the session headers of the same name
+    std::optional<HttpCancelToken> cancel;   // lets the caller cancel the request
+};
+
+// httpClientProvider: the one client for back-office calls. Paths are relative to the base URL,
+// bodies and replies are JSON (an empty reply is null). Every request carries the default headers
+// and the session headers read when it starts; a 401 reply clears the session. Failures throw
+// HttpError; ApiException::fromHttpError turns them into the operator's text.
+class HttpClient : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kTransferTimeout{10000};
+
+    explicit HttpClient(AppScope &scope);
+    HttpClient(HttpClientConfig config, ApiSessionNotifier &session,
+               std::chrono::milliseconds transferTimeout = kTransferTimeout);
+    ~HttpClient() override;
+
+    QCoro::Task<nlohmann::ordered_json> get(QString path, HttpQuery query = {},
+                                            HttpRequestOptions options = {});
+    QCoro::Task<nlohmann::ordered_json> post(QString path, nlohmann::ordered_json body = {},
+                                             HttpRequestOptions options = {});
+    QCoro::Task<nlohmann::ordered_json> patch(QString path, nlohmann::ordered_json body = {},
+                                              HttpRequestOptions options = {});
+    QCoro::Task<nlohmann::ordered_json> del(QString path, nlohmann::ordered_json body = {},
+                                            HttpRequestOptions options = {});
+
+    // Any verb; `body` null sends no body.
+    QCoro::Task<nlohmann::ordered_json> send(QByteArray verb, QString path, HttpQuery query,
+                                             nlohmann::ordered_json body,
+                                             HttpRequestOptions options);
+
+    // A GET whose body is read as it arrives, with no transfer time-out (for long quiet streams).
+    // Returns once the reply's headers show a 2xx status; other outcomes throw HttpError as for
+    // the plain verbs (including the 401 rule).
+    QCoro::Task<std::unique_ptr<HttpStream>> openStream(QString path, HttpQuery query = {},
+                                                        HttpRequestOptions options = {});
+
+    const QUrl &baseUrl() const { return m_baseUrl; }
+    QNetworkAccessManager &networkAccessManager() { return m_manager; }
+
+private:
+    friend class HttpStream;
+
+    QNetworkRequest buildRequest(const QString &path, const HttpQuery &query,
+                                 const HttpHeaders &headers, std::optional<QString> *token) const;
+    // The failure of a finished reply (and the 401 rule), or none when it succeeded.
+    std::optional<HttpError> failureOf(QNetworkReply *reply, const QByteArray &body,
+                                       const std::optional<QString> &sentToken);
+    void applyUnauthorizedRule(const std::optional<int> &status,
+                               const std::optional<QString> &sentToken);
+
+    QUrl m_baseUrl;
+    ApiSessionNotifier &m_session;
+    std::chrono::milliseconds m_transferTimeout;
+    QSslConfiguration m_tls;
+    QNetworkAccessManager m_manager;
+};

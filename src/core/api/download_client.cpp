@@ -1,0 +1,119 @@
+#include "core/api/download_client.h"
+
+#include "core/api/http_body.h"
+#include "core/api/http_error.h"
+#include "core/api/tls_configuration.h"
+#include "core/state/app_scope.h"
+
+#include <QCoroNetworkReply>
+#include <QFile>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+
+// Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
+// which owns it too, is already gone).
+class ReplyPtr {
+public:
+    explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
+    ~ReplyPtr()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+    ReplyPtr(const ReplyPtr &) = delete;
+    ReplyPtr &operator=(const ReplyPtr &) = delete;
+    QNetworkReply *get() const { return m_reply.data(); }
+    QNetworkReply *operator->() const { return m_reply.data(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
+
+std::optional<int> statusOf(const QNetworkReply *reply)
+{
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt;
+}
+
+} // namespace
+
+DownloadClient::DownloadClient(AppScope &scope) : DownloadClient(scope.get<HttpClientConfig>()) {}
+
+DownloadClient::DownloadClient(const HttpClientConfig &config,
+                               std::chrono::milliseconds transferTimeout)
+    : m_transferTimeout(transferTimeout), m_tls(makeTlsConfiguration(config.extraCaFile))
+{
+    m_manager.setAutoDeleteReplies(false);
+    m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+QCoro::Task<void> DownloadClient::downloadToFile(QUrl url, QString filePath, Progress onProgress,
+                                                 HttpCancelToken cancel)
+{
+    auto file = std::make_shared<QFile>(filePath);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw HttpError(HttpErrorKind::Other, std::nullopt, nullptr, QNetworkReply::NoError,
+                        QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
+
+    QNetworkRequest request(url);
+    request.setSslConfiguration(m_tls);
+    request.setTransferTimeout(int(m_transferTimeout.count()));
+    ReplyPtr reply(m_manager.get(request));
+    QNetworkReply *raw = reply.get();
+
+    // The body of an error reply is kept apart (small) for the error; a success body goes to disk.
+    auto errorBody = std::make_shared<QByteArray>();
+    auto writeFailed = std::make_shared<bool>(false);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, file, errorBody, writeFailed] {
+        const auto status = statusOf(raw);
+        const QByteArray chunk = raw->readAll();
+        if (status && *status >= 200 && *status <= 299) {
+            if (file->write(chunk) != chunk.size() && raw->isRunning()) {
+                *writeFailed = true;
+                raw->abort();
+            }
+        } else if (errorBody->size() < 64 * 1024) {
+            errorBody->append(chunk.left(64 * 1024 - errorBody->size()));
+        }
+    });
+    if (onProgress) {
+        QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+                         [raw, onProgress](qint64 received, qint64 total) {
+                             if (raw->isRunning() && statusOf(raw).value_or(0) / 100 == 2)
+                                 onProgress(received, total > 0 ? total : -1);
+                         });
+    }
+    cancel.track(raw);
+
+    co_await raw;
+    if (!reply.get()) {
+        file->close();
+        QFile::remove(filePath);
+        throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
+                        QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));
+    }
+
+    errorBody->append(raw->readAll().left(64 * 1024));
+    const auto status = statusOf(raw);
+    const auto error = raw->error();
+    const bool success = error == QNetworkReply::NoError && status && *status / 100 == 2 &&
+                         !*writeFailed && file->flush();
+    file->close();
+    if (success)
+        co_return;
+
+    QFile::remove(filePath);
+    if (*writeFailed)
+        throw HttpError(HttpErrorKind::Other, status, nullptr, error,
+                        QStringLiteral("cannot write %1").arg(filePath));
+    const HttpErrorKind kind =
+        classifyHttpFailure(error, status, HttpCancelToken::wasCancelledByCaller(raw));
+    throw HttpError(kind, status,
+                    kind == HttpErrorKind::BadResponse ? HttpBody::decodeErrorBody(*errorBody)
+                                                       : nullptr,
+                    error, raw->errorString());
+}

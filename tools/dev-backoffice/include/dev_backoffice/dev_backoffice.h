@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devbo {
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 0;                         // 0 picks a free port
+    std::optional<std::string> tlsDir;    // uses or creates ca.pem + server cert there; none = plain HTTP
+    std::optional<std::string> stateFile; // optional persistence
+    // Comment lines on open event streams are written this often (tests shorten it).
+    std::chrono::milliseconds pingInterval{5000};
+    // Newest requests kept for requests(); older ones are dropped.
+    std::size_t maxRecordedRequests = 20000;
+};
+
+struct RecordedRequest {
+    std::string method;                         // "GET", "POST", ...
+    std::string path;                           // "/api/v1/auth/login"
+    std::multimap<std::string, std::string> query;
+    std::map<std::string, std::string> headers; // header names lower-case
+    std::string body;
+};
+
+class DevBackofficeImpl;
+
+// The development back office: an HTTP(S) server over seeded demo data with fault switches,
+// used in-process by tests and as the `dev-backoffice` program by the demo.
+class DevBackoffice {
+public:
+    explicit DevBackoffice(Options options = {});
+    ~DevBackoffice(); // stops
+
+    DevBackoffice(const DevBackoffice &) = delete;
+    DevBackoffice &operator=(const DevBackoffice &) = delete;
+
+    void start();                // returns once listening; throws std::runtime_error
+    void stop();                 // also ends open event streams cleanly
+    std::string baseUrl() const; // "http://127.0.0.1:41234" or "https://127.0.0.1:41234"
+    std::string caFile() const;  // path of ca.pem ("" for plain HTTP)
+    int port() const;            // the bound port (0 before start)
+    void reset();                // back to the seed (also clears faults and recorded requests)
+
+    std::vector<RecordedRequest> requests() const; // in arrival order
+    void clearRequests();
+
+    // Fault switches (also reachable over HTTP under /__admin/..., a path the register never calls).
+    void setLatency(const std::string &pathPrefix, std::chrono::milliseconds delay);
+    void forceReply(const std::string &pathPrefix, int status, std::string body,
+                    std::string contentType = "application/json");
+    void dropConnections(const std::string &pathPrefix, bool drop); // close without a reply
+    void refuseAll(bool refuse);                                     // stop accepting connections
+    void clearFaults();
+
+    // Seed access for tests (names are whatever the seed defines; see README's demo accounts).
+    std::string issueToken(const std::string &email, const std::string &storeId = {});
+    void revokeSession(const std::string &token); // writes "event: session.revoked" on its stream
+
+    // Number of event streams currently open (all sessions).
+    int openEventStreams() const;
+
+private:
+    std::unique_ptr<DevBackofficeImpl> d;
+};
+
+} // namespace devbo

@@ -1,0 +1,102 @@
+// dev-backoffice: serves the development back office until interrupted.
+#include "dev_backoffice/dev_backoffice.h"
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char *kUsage = R"(Usage: dev-backoffice --listen HOST:PORT [--tls-dir DIR] [--state FILE]
+
+Serves the development back office over seeded demo data.
+
+  --listen HOST:PORT  address to listen on; port 0 picks a free port
+                      (IPv6 hosts in brackets: [::1]:8443)
+  --tls-dir DIR       serve HTTPS; uses, or creates there, a development CA
+                      (ca.pem) and a certificate for HOST; without it, plain HTTP
+  --state FILE        keep PINs, the PIN length policy and sessions in FILE
+  --help              show this text
+
+Once ready it prints one line "listening on <base url>". Fault switches are under
+<base url>/__admin/ (see tools/dev-backoffice/README.md). Stop with Ctrl+C.
+)";
+
+bool parseListen(const std::string &text, std::string &host, int &port)
+{
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) {
+        return false;
+    }
+    host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    const std::string portText = text.substr(colon + 1);
+    if (portText.find_first_not_of("0123456789") != std::string::npos || portText.size() > 5) {
+        return false;
+    }
+    port = std::stoi(portText);
+    return port <= 65535;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    devbo::Options options;
+    bool haveListen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--listen" && hasValue) {
+            if (!parseListen(argv[++i], options.host, options.port)) {
+                std::cerr << "dev-backoffice: --listen needs HOST:PORT\n";
+                return 2;
+            }
+            haveListen = true;
+        } else if (arg == "--tls-dir" && hasValue) {
+            options.tlsDir = argv[++i];
+        } else if (arg == "--state" && hasValue) {
+            options.stateFile = argv[++i];
+        } else {
+            std::cerr << "dev-backoffice: unknown or incomplete option " << arg << "\n\n" << kUsage;
+            return 2;
+        }
+    }
+    if (!haveListen) {
+        std::cerr << "dev-backoffice: --listen HOST:PORT is required\n\n" << kUsage;
+        return 2;
+    }
+
+    // Wait for SIGINT/SIGTERM on this thread; the server's threads never see them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    devbo::DevBackoffice backoffice(options);
+    try {
+        backoffice.start();
+    } catch (const std::exception &e) {
+        std::cerr << "dev-backoffice: " << e.what() << '\n';
+        return 1;
+    }
+    std::cout << "listening on " << backoffice.baseUrl() << std::endl;
+    if (!backoffice.caFile().empty()) {
+        std::cerr << "dev-backoffice: CA certificate " << backoffice.caFile() << '\n';
+    }
+
+    int received = 0;
+    sigwait(&signals, &received);
+    std::cerr << "dev-backoffice: stopping\n";
+    backoffice.stop();
+    return 0;
+}
