@@ -300,7 +300,9 @@ ApiReply Workspace::startSession(Account &account, const Json &body, bool takeOv
     const std::string deviceId = stringMember(body, "device_id");
     std::vector<std::string> elsewhere, here;
     for (const auto &[hash, session] : sessions_) {
-        if (session.userId == account.userId && session.tenantId == account.tenantId) {
+        // Tokens handed out to tests directly stay out of the one-session rule.
+        if (session.userId == account.userId && session.tenantId == account.tenantId &&
+            !session.issuedForTests) {
             (session.deviceId == deviceId ? here : elsewhere).push_back(hash);
         }
     }
@@ -648,8 +650,10 @@ std::string Workspace::issueToken(const std::string &email, const std::string &s
             throw std::invalid_argument(email + " may not use store " + storeId);
         }
     }
-    return newSession(*account, "test-device-" + std::to_string(sessionCounter_ + 1),
-                      "test device", "test", storeId);
+    const std::string token = newSession(*account, "test-device-" + std::to_string(sessionCounter_ + 1),
+                                         "test device", "test", storeId);
+    sessions_.at(sha256Hex(token)).issuedForTests = true;
+    return token;
 }
 
 bool Workspace::revokeSession(const std::string &token)
@@ -800,7 +804,8 @@ Json Workspace::toStateJson() const
                             {"device_label", s.deviceLabel},
                             {"client_type", s.clientType},
                             {"store_id", s.storeId},
-                            {"created_at", s.createdAt}});
+                            {"created_at", s.createdAt},
+                            {"issued_for_tests", s.issuedForTests}});
     }
     state["sessions"] = sessions;
     state["session_counter"] = sessionCounter_;
@@ -835,6 +840,7 @@ void Workspace::applyStateJson(const Json &state)
         session.clientType = s.value("client_type", "");
         session.storeId = s.value("store_id", "");
         session.createdAt = s.value("created_at", "");
+        session.issuedForTests = s.value("issued_for_tests", false);
         if (!session.tokenHash.empty()) {
             sessions_[session.tokenHash] = session;
         }

@@ -43,6 +43,7 @@ private:
         std::string clientType;
         std::string storeId;
         std::string createdAt;
+        bool issuedForTests = false;
         std::vector<std::weak_ptr<EventStream>> streams;
     };
     struct Caller {

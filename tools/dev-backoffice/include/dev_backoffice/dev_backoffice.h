@@ -59,6 +59,9 @@ public:
     void clearFaults();
 
     // Seed access for tests (names are whatever the seed defines; see README's demo accounts).
+    // An issued token is a session of its own that neither blocks a sign-in of the same account
+    // elsewhere nor is taken over by one; throws std::invalid_argument for an unknown account or
+    // a store the account may not use.
     std::string issueToken(const std::string &email, const std::string &storeId = {});
     void revokeSession(const std::string &token); // writes "event: session.revoked" on its stream
 
