@@ -141,6 +141,17 @@ TEST_F(ProtectorTest, AnyChangeToTheSealedTextFailsAuthentication)
     }
 }
 
+TEST_F(ProtectorTest, AnEnvelopeLaidOutDifferentlyStillOpens)
+{
+    const QString text = QStringLiteral(R"({"receipt_id":"R-5"})");
+    const json original = envelopeJson(runTask(protector.protect(text)));
+    json reordered = json::object();
+    for (const char *name : {"m", "c", "n"})
+        reordered[name] = original[name];
+    const QString spaced = kPrefix + toBase64Url(QByteArray::fromStdString(reordered.dump(2)));
+    EXPECT_EQ(runTask(protector.unprotect(spaced)), text);
+}
+
 TEST_F(ProtectorTest, MalformedEnvelopesFailWithTheirOwnError)
 {
     const json valid = envelopeJson(runTask(protector.protect(QStringLiteral("x"))));
