@@ -43,7 +43,10 @@ void SqliteConnection::exec(std::string_view sql)
     }
 }
 
-SqliteStatement SqliteConnection::prepare(std::string_view sql) { return SqliteStatement(m_db, sql); }
+SqliteStatement SqliteConnection::prepare(std::string_view sql)
+{
+    return SqliteStatement(m_db, sql);
+}
 
 std::int64_t SqliteConnection::queryInteger(std::string_view sql)
 {
