@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-namespace {
+namespace
+{
 
 void require(bool condition)
 {
@@ -43,11 +44,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The first two bytes pick the status and the kind; the rest is the body.
     const int status = size > 0 ? 100 + data[0] * 2 : 500;
     const auto kind = static_cast<HttpErrorKind>(size > 1 ? data[1] % 5 : 2);
-    const QByteArray body = size > 2 ? QByteArray(reinterpret_cast<const char *>(data) + 2,
-                                                  qsizetype(size - 2))
-                                     : QByteArray();
+    const QByteArray body =
+        size > 2 ? QByteArray(reinterpret_cast<const char *>(data) + 2, qsizetype(size - 2))
+                 : QByteArray();
 
-    if (const auto value = HttpBody::decodeJson(body)) {
+    // The client's own builder must agree with the library's parser on everything it accepts.
+    const auto value = HttpBody::decodeJson(body);
+    if (!body.trimmed().isEmpty()) {
+        const auto library = nlohmann::ordered_json::parse(body.cbegin(), body.cend(), nullptr,
+                                                           /*allow_exceptions=*/false);
+        if (value)
+            require(!library.is_discarded() && library == *value);
+        if (library.is_discarded())
+            require(!value);
+    }
+    if (value) {
         (void)jsonTextForm(*value);
         readStores(*value);
         if (value->is_object()) {

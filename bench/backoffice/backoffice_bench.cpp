@@ -1,17 +1,17 @@
 // Requests per second the development back office serves, and keep-alive round trips over TLS.
 #include "dev_backoffice/dev_backoffice.h"
 
-#include <benchmark/benchmark.h>
-#include <httplib.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <httplib.h>
 #include <memory>
 #include <mutex>
 #include <vector>
 
-namespace {
+namespace
+{
 
 struct Fixture {
     std::unique_ptr<devbo::DevBackoffice> server;
@@ -35,7 +35,8 @@ Fixture &tls()
     static Fixture f = [] {
         Fixture x;
         devbo::Options o;
-        o.tlsDir = (std::filesystem::temp_directory_path() / "vidivo-backoffice-bench-tls").string();
+        o.tlsDir =
+            (std::filesystem::temp_directory_path() / "vidivo-backoffice-bench-tls").string();
         x.server = std::make_unique<devbo::DevBackoffice>(o);
         x.server->start();
         x.token = x.server->issueToken("owner@vidivo.test");

@@ -4,13 +4,13 @@
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 using Json = nlohmann::ordered_json;
 
 // A small blocking client for the back office in tests; TLS verified against its CA.
-class BackofficeClient {
+class BackofficeClient
+{
 public:
     struct Reply {
         int status = 0; // 0: no HTTP reply at all
@@ -20,8 +20,7 @@ public:
         Json json() const { return Json::parse(body, nullptr, false); }
     };
 
-    explicit BackofficeClient(const devbo::DevBackoffice &server)
-        : client_(server.baseUrl())
+    explicit BackofficeClient(const devbo::DevBackoffice &server) : client_(server.baseUrl())
     {
         if (!server.caFile().empty()) {
             client_.set_ca_cert_path(server.caFile().c_str());
@@ -32,7 +31,10 @@ public:
     }
 
     void setToken(std::string token) { token_ = std::move(token); }
-    void setHeader(const std::string &name, const std::string &value) { extra_.emplace(name, value); }
+    void setHeader(const std::string &name, const std::string &value)
+    {
+        extra_.emplace(name, value);
+    }
     void clearHeaders() { extra_.clear(); }
 
     Reply get(const std::string &path) { return wrap(client_.Get(path.c_str(), headers())); }

@@ -1,13 +1,13 @@
 // The back office's replies have the shapes and statuses the register reads.
 #include "backoffice_client.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <set>
 
-namespace {
+namespace
+{
 
 bool isText(const Json &o, const char *key)
 {
@@ -55,7 +55,8 @@ bool isMemberList(const Json &j)
     }
     for (const Json &m : j) {
         if (!isText(m, "user_id") || !isText(m, "email") || !isText(m, "role") ||
-            !isText(m, "status") || (m.contains("display_name") && !m["display_name"].is_string())) {
+            !isText(m, "status") ||
+            (m.contains("display_name") && !m["display_name"].is_string())) {
             return false;
         }
     }
@@ -95,7 +96,8 @@ bool isBalanceList(const Json &j)
     return true;
 }
 
-class DevBackofficeContract : public ::testing::Test {
+class DevBackofficeContract : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -124,28 +126,55 @@ struct ContractRow {
 TEST_F(DevBackofficeContract, EachEndpointAnswersWithTheShapeTheRegisterReads)
 {
     const std::vector<ContractRow> rows = {
-        {"e-mail sign-in", "POST", "/api/v1/auth/login",
-         {{"email", "admin@vidivo.test"}, {"password", "demo1234"}, {"device_id", "other-host"},
-          {"device_label", "linux desktop"}, {"client_type", "pos_desktop"},
+        {"e-mail sign-in",
+         "POST",
+         "/api/v1/auth/login",
+         {{"email", "admin@vidivo.test"},
+          {"password", "demo1234"},
+          {"device_id", "other-host"},
+          {"device_label", "linux desktop"},
+          {"client_type", "pos_desktop"},
           {"take_over_existing_session", false}},
-         200, isSessionReply},
-        {"PIN sign-in", "POST", "/api/v1/auth/pin/login",
-         {{"tenant_id", "tnt_vidivo_demo"}, {"user_id", "usr_cashier"}, {"pin", "3333"},
-          {"device_id", "test-host"}, {"device_label", "linux desktop"}, {"client_type", "pos_desktop"}},
-         200, isSessionReply},
+         200,
+         isSessionReply},
+        {"PIN sign-in",
+         "POST",
+         "/api/v1/auth/pin/login",
+         {{"tenant_id", "tnt_vidivo_demo"},
+          {"user_id", "usr_cashier"},
+          {"pin", "3333"},
+          {"device_id", "test-host"},
+          {"device_label", "linux desktop"},
+          {"client_type", "pos_desktop"}},
+         200,
+         isSessionReply},
         {"stores", "GET", "/api/v1/stores", nullptr, 200, isStoreList},
-        {"authorization check", "POST", "/api/v1/authorization/check",
-         {{"permission", "pos.read"}, {"module_key", "pos"}, {"company_id", "cmp_vidivo_retail"},
+        {"authorization check",
+         "POST",
+         "/api/v1/authorization/check",
+         {{"permission", "pos.read"},
+          {"module_key", "pos"},
+          {"company_id", "cmp_vidivo_retail"},
           {"store_id", "str_downtown"}},
-         200, [](const Json &j) { return j.is_object() && j["allowed"] == true; }},
+         200,
+         [](const Json &j) { return j.is_object() && j["allowed"] == true; }},
         {"memberships", "GET", "/api/v1/tenants/memberships", nullptr, 200, isMemberList},
         {"settings", "GET", "/api/v1/pos/settings", nullptr, 200,
          [](const Json &j) { return j.is_object() && j["pin_length"].is_number_integer(); }},
-        {"settings change", "PATCH", "/api/v1/pos/settings", {{"pin_length", 6}}, 200,
+        {"settings change",
+         "PATCH",
+         "/api/v1/pos/settings",
+         {{"pin_length", 6}},
+         200,
          [](const Json &j) { return j.is_object() && j["pin_length"] == 6; }},
-        {"PIN set", "POST", "/api/v1/auth/pin/set", {{"pin", "4321"}}, 200,
+        {"PIN set",
+         "POST",
+         "/api/v1/auth/pin/set",
+         {{"pin", "4321"}},
+         200,
          [](const Json &) { return true; }},
-        {"catalogue page", "GET", "/api/v1/ims/catalog/products?limit=100", nullptr, 200, isProductList},
+        {"catalogue page", "GET", "/api/v1/ims/catalog/products?limit=100", nullptr, 200,
+         isProductList},
         {"stock balances", "GET", "/api/v1/ims/inventory/balances", nullptr, 200, isBalanceList},
         {"logout", "POST", "/api/v1/auth/logout", nullptr, 200, [](const Json &) { return true; }},
     };
@@ -165,11 +194,16 @@ TEST_F(DevBackofficeContract, EachEndpointAnswersWithTheShapeTheRegisterReads)
 TEST_F(DevBackofficeContract, ProtectedEndpointsRefuseMissingUnknownAndEndedTokens)
 {
     const std::vector<std::pair<const char *, const char *>> endpoints = {
-        {"POST", "/api/v1/auth/pin/set"},     {"POST", "/api/v1/auth/logout"},
-        {"GET", "/api/v1/auth/events"},       {"POST", "/api/v1/authorization/check"},
-        {"GET", "/api/v1/stores"},            {"GET", "/api/v1/tenants/memberships"},
-        {"GET", "/api/v1/pos/settings"},      {"PATCH", "/api/v1/pos/settings"},
-        {"GET", "/api/v1/ims/catalog/products"}, {"GET", "/api/v1/ims/inventory/balances"},
+        {"POST", "/api/v1/auth/pin/set"},
+        {"POST", "/api/v1/auth/logout"},
+        {"GET", "/api/v1/auth/events"},
+        {"POST", "/api/v1/authorization/check"},
+        {"GET", "/api/v1/stores"},
+        {"GET", "/api/v1/tenants/memberships"},
+        {"GET", "/api/v1/pos/settings"},
+        {"PATCH", "/api/v1/pos/settings"},
+        {"GET", "/api/v1/ims/catalog/products"},
+        {"GET", "/api/v1/ims/inventory/balances"},
     };
     const std::string ended = server->issueToken("owner@vidivo.test");
     server->revokeSession(ended);
@@ -198,13 +232,22 @@ TEST_F(DevBackofficeContract, HeadersScopeTheDataToTheTenantAndStore)
         const char *code;
     };
     const std::vector<Row> rows = {
-        {"own tenant and store", {{"X-Tenant-Id", "tnt_vidivo_demo"}, {"X-Store-Id", "str_downtown"}}, 200, ""},
+        {"own tenant and store",
+         {{"X-Tenant-Id", "tnt_vidivo_demo"}, {"X-Store-Id", "str_downtown"}},
+         200,
+         ""},
         {"store without company", {{"X-Store-Id", "str_downtown"}}, 200, ""},
-        {"matching company", {{"X-Company-Id", "cmp_vidivo_retail"}, {"X-Store-Id", "str_downtown"}}, 200, ""},
+        {"matching company",
+         {{"X-Company-Id", "cmp_vidivo_retail"}, {"X-Store-Id", "str_downtown"}},
+         200,
+         ""},
         {"another workspace", {{"X-Tenant-Id", "tnt_other_demo"}}, 403, "TENANT_MISMATCH"},
         {"store not granted", {{"X-Store-Id", "str_harbour"}}, 403, "STORE_FORBIDDEN"},
         {"store of another workspace", {{"X-Store-Id", "str_other_main"}}, 403, "STORE_FORBIDDEN"},
-        {"company of another store", {{"X-Company-Id", "cmp_vidivo_travel"}, {"X-Store-Id", "str_downtown"}}, 403, "COMPANY_FORBIDDEN"},
+        {"company of another store",
+         {{"X-Company-Id", "cmp_vidivo_travel"}, {"X-Store-Id", "str_downtown"}},
+         403,
+         "COMPANY_FORBIDDEN"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -249,17 +292,29 @@ TEST_F(DevBackofficeContract, SignInRefusalsCarryTheCodesTheLoginFlowTestsFor)
         const char *code;
     };
     const std::vector<Row> rows = {
-        {"wrong password", {{"email", "owner@vidivo.test"}, {"password", "nope"}}, 401, "INVALID_CREDENTIALS"},
+        {"wrong password",
+         {{"email", "owner@vidivo.test"}, {"password", "nope"}},
+         401,
+         "INVALID_CREDENTIALS"},
         {"unknown account", {{"email", "nobody@vidivo.test"}}, 401, "INVALID_CREDENTIALS"},
         {"inactive member", {{"email", "former@vidivo.test"}}, 403, "ACCOUNT_INACTIVE"},
         {"code needed", {{"email", "mfa@vidivo.test"}}, 401, "MFA_REQUIRED"},
         {"blank code", {{"email", "mfa@vidivo.test"}, {"mfa_code", "   "}}, 401, "MFA_REQUIRED"},
-        {"wrong code", {{"email", "mfa@vidivo.test"}, {"mfa_code", "000000"}}, 401, "MFA_CODE_INVALID"},
+        {"wrong code",
+         {{"email", "mfa@vidivo.test"}, {"mfa_code", "000000"}},
+         401,
+         "MFA_CODE_INVALID"},
         {"authenticator code", {{"email", "mfa@vidivo.test"}, {"mfa_code", "246810"}}, 200, ""},
         {"recovery code", {{"email", "mfa@vidivo.test"}, {"mfa_code", "RECOVER-0002"}}, 200, ""},
-        {"recovery code again", {{"email", "mfa@vidivo.test"}, {"mfa_code", "RECOVER-0002"}}, 401, "MFA_CODE_REPLAYED"},
+        {"recovery code again",
+         {{"email", "mfa@vidivo.test"}, {"mfa_code", "RECOVER-0002"}},
+         401,
+         "MFA_CODE_REPLAYED"},
         {"e-mail with blanks and capitals", {{"email", "  Admin@Vidivo.TEST "}}, 200, ""},
-        {"missing password", {{"email", "owner@vidivo.test"}, {"password", nullptr}}, 422, "VALIDATION_ERROR"},
+        {"missing password",
+         {{"email", "owner@vidivo.test"}, {"password", nullptr}},
+         422,
+         "VALIDATION_ERROR"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -290,24 +345,27 @@ TEST_F(DevBackofficeContract, OneSessionPerAccountUnlessTakenOver)
     first.setToken(again);
     EXPECT_EQ(first.get("/api/v1/stores").status, 200);
 
-    const auto denied = second.post("/api/v1/auth/login",
-                                    {{"email", "cashier@vidivo.test"}, {"password", "demo1234"},
-                                     {"device_id", "register-b"}, {"take_over_existing_session", false}});
+    const auto denied = second.post("/api/v1/auth/login", {{"email", "cashier@vidivo.test"},
+                                                           {"password", "demo1234"},
+                                                           {"device_id", "register-b"},
+                                                           {"take_over_existing_session", false}});
     EXPECT_EQ(denied.status, 409);
     EXPECT_EQ(denied.json()["error"]["code"], "CONCURRENT_LOGIN_DENIED");
-    EXPECT_EQ(first.get("/api/v1/stores").status, 200) << "a refused attempt leaves the session alone";
+    EXPECT_EQ(first.get("/api/v1/stores").status, 200)
+        << "a refused attempt leaves the session alone";
 
-    const std::string taken = second.login("cashier@vidivo.test", "register-b",
-                                           {{"take_over_existing_session", true}});
+    const std::string taken =
+        second.login("cashier@vidivo.test", "register-b", {{"take_over_existing_session", true}});
     ASSERT_FALSE(taken.empty());
     EXPECT_EQ(first.get("/api/v1/stores").status, 401);
     second.setToken(taken);
     EXPECT_EQ(second.get("/api/v1/stores").status, 200);
 
     // PIN sign-in follows the same rule.
-    const auto pinDenied = first.post("/api/v1/auth/pin/login",
-                                      {{"tenant_id", "tnt_vidivo_demo"}, {"user_id", "usr_cashier"},
-                                       {"pin", "3333"}, {"device_id", "register-a"}});
+    const auto pinDenied = first.post("/api/v1/auth/pin/login", {{"tenant_id", "tnt_vidivo_demo"},
+                                                                 {"user_id", "usr_cashier"},
+                                                                 {"pin", "3333"},
+                                                                 {"device_id", "register-a"}});
     EXPECT_EQ(pinDenied.json()["error"]["code"], "CONCURRENT_LOGIN_DENIED");
 }
 
@@ -317,9 +375,10 @@ TEST_F(DevBackofficeContract, RecoveryCodeIsSpentOnlyBySuccessfulSignIn)
     ASSERT_FALSE(a.login("mfa@vidivo.test", "register-a", {{"mfa_code", "246810"}}).empty());
     const Json recovery = {{"mfa_code", "recover-0003"}};
     Json denied = recovery;
-    const auto refused = b.post("/api/v1/auth/login",
-                                {{"email", "mfa@vidivo.test"}, {"password", "demo1234"},
-                                 {"device_id", "register-b"}, {"mfa_code", "recover-0003"}});
+    const auto refused = b.post("/api/v1/auth/login", {{"email", "mfa@vidivo.test"},
+                                                       {"password", "demo1234"},
+                                                       {"device_id", "register-b"},
+                                                       {"mfa_code", "recover-0003"}});
     EXPECT_EQ(refused.json()["error"]["code"], "CONCURRENT_LOGIN_DENIED");
     Json takeOver = recovery;
     takeOver["take_over_existing_session"] = true;
@@ -338,9 +397,9 @@ TEST_F(DevBackofficeContract, AuthorizationCheckFollowsStoreGrantsRolesAndStatus
     const std::vector<Row> rows = {
         {"owner@vidivo.test", "str_downtown", "cmp_vidivo_retail", true},
         {"owner@vidivo.test", "str_harbour", "cmp_vidivo_retail", true},
-        {"owner@vidivo.test", "str_airport", "cmp_vidivo_travel", false}, // inactive store
+        {"owner@vidivo.test", "str_airport", "cmp_vidivo_travel", false},  // inactive store
         {"owner@vidivo.test", "str_downtown", "cmp_vidivo_travel", false}, // wrong company
-        {"owner@vidivo.test", "str_other_main", "cmp_other", false},      // other workspace
+        {"owner@vidivo.test", "str_other_main", "cmp_other", false},       // other workspace
         {"single@vidivo.test", "str_downtown", "cmp_vidivo_retail", true},
         {"single@vidivo.test", "str_harbour", "cmp_vidivo_retail", false},
         {"cashier@vidivo.test", "str_harbour", "cmp_vidivo_retail", true},
@@ -350,9 +409,10 @@ TEST_F(DevBackofficeContract, AuthorizationCheckFollowsStoreGrantsRolesAndStatus
         SCOPED_TRACE(std::string(row.email) + " " + row.store + " " + row.company);
         BackofficeClient client(*server);
         client.setToken(server->issueToken(row.email));
-        const auto reply = client.post("/api/v1/authorization/check",
-                                       {{"permission", "pos.read"}, {"module_key", "pos"},
-                                        {"company_id", row.company}, {"store_id", row.store}});
+        const auto reply = client.post("/api/v1/authorization/check", {{"permission", "pos.read"},
+                                                                       {"module_key", "pos"},
+                                                                       {"company_id", row.company},
+                                                                       {"store_id", row.store}});
         ASSERT_EQ(reply.status, 200);
         EXPECT_EQ(reply.json()["allowed"], row.allowed);
     }
@@ -362,19 +422,23 @@ TEST_F(DevBackofficeContract, PinSignInPinChangeAndLengthPolicy)
 {
     BackofficeClient client(*server);
     const auto pinLogin = [&](const char *user, const std::string &pin) {
-        return client.post("/api/v1/auth/pin/login",
-                           {{"tenant_id", "tnt_vidivo_demo"}, {"user_id", user}, {"pin", pin},
-                            {"device_id", "test-host"}, {"device_label", "linux desktop"},
-                            {"client_type", "pos_desktop"}});
+        return client.post("/api/v1/auth/pin/login", {{"tenant_id", "tnt_vidivo_demo"},
+                                                      {"user_id", user},
+                                                      {"pin", pin},
+                                                      {"device_id", "test-host"},
+                                                      {"device_label", "linux desktop"},
+                                                      {"client_type", "pos_desktop"}});
     };
     EXPECT_EQ(pinLogin("usr_admin", "2222").status, 200);
     EXPECT_EQ(pinLogin("usr_admin", "2223").json()["error"]["code"], "INVALID_PIN");
     EXPECT_EQ(pinLogin("usr_former", "6666").json()["error"]["code"], "MEMBER_INACTIVE");
     EXPECT_EQ(pinLogin("usr_nobody", "1111").status, 401);
-    EXPECT_EQ(client.post("/api/v1/auth/pin/login",
-                          {{"tenant_id", "tnt_other_demo"}, {"user_id", "usr_admin"}, {"pin", "2222"}})
-                  .status,
-              401);
+    EXPECT_EQ(
+        client
+            .post("/api/v1/auth/pin/login",
+                  {{"tenant_id", "tnt_other_demo"}, {"user_id", "usr_admin"}, {"pin", "2222"}})
+            .status,
+        401);
 
     // A member changes their PIN; the policy length is enforced.
     client.setToken(server->issueToken("cashier@vidivo.test"));
@@ -483,7 +547,8 @@ TEST_F(DevBackofficeContract, SeedHasTheDemoWorkspace)
 
     // Paging.
     EXPECT_EQ(client.get("/api/v1/ims/catalog/products?limit=10").json().size(), 10u);
-    EXPECT_EQ(client.get("/api/v1/ims/catalog/products?limit=10&offset=5").json()[0]["id"], "prd_006");
+    EXPECT_EQ(client.get("/api/v1/ims/catalog/products?limit=10&offset=5").json()[0]["id"],
+              "prd_006");
     EXPECT_EQ(client.get("/api/v1/ims/catalog/products?limit=0").status, 422);
     EXPECT_EQ(client.get("/api/v1/ims/catalog/products?limit=abc").status, 422);
 }
@@ -528,6 +593,10 @@ TEST_F(DevBackofficeContract, UnknownPathsAndMethodsAreErrors)
     EXPECT_EQ(client.get("/api/v1/nothing").json()["error"]["code"], "NOT_FOUND");
     EXPECT_EQ(client.send("DELETE", "/api/v1/stores", nullptr).json()["error"]["code"],
               "METHOD_NOT_ALLOWED");
+    // A path that decodes to invalid UTF-8 still gets a JSON error body.
+    const auto odd = client.get("/api/v1/%FF%FE");
+    EXPECT_EQ(odd.status, 404);
+    EXPECT_EQ(odd.json()["error"]["code"], "NOT_FOUND");
 }
 
 TEST_F(DevBackofficeContract, RequestsAreRecordedInArrivalOrder)

@@ -1,13 +1,12 @@
 // Fault switches, the session event stream, TLS material, persistence and start/stop.
 #include "backoffice_client.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -15,12 +14,14 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 fs::path freshDir()
 {
     std::random_device rd;
-    fs::path dir = fs::temp_directory_path() / ("devbo-test-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::path dir =
+        fs::temp_directory_path() / ("devbo-test-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(dir);
     return dir;
 }
@@ -32,7 +33,8 @@ std::string readFile(const fs::path &file)
 }
 
 // Reads one session event stream on its own thread.
-class EventStreamReader {
+class EventStreamReader
+{
 public:
     EventStreamReader(const devbo::DevBackoffice &server, const std::string &token)
         : client_(server)
@@ -78,8 +80,14 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, timeout, [&] { return pred(text_, ended_); });
     }
-    bool waitForText(const std::string &part) { return waitFor([&](auto &t, bool) { return t.find(part) != std::string::npos; }); }
-    bool waitForEnd() { return waitFor([](auto &, bool ended) { return ended; }); }
+    bool waitForText(const std::string &part)
+    {
+        return waitFor([&](auto &t, bool) { return t.find(part) != std::string::npos; });
+    }
+    bool waitForEnd()
+    {
+        return waitFor([](auto &, bool ended) { return ended; });
+    }
     std::string text()
     {
         std::lock_guard lock(mutex_);
@@ -114,7 +122,8 @@ devbo::Options quickPings()
     return o;
 }
 
-class DevBackofficeFaults : public ::testing::Test {
+class DevBackofficeFaults : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -140,7 +149,8 @@ TEST_F(DevBackofficeFaults, ForcedRepliesReplaceTheAnswerUnderTheirPrefix)
         {"malformed JSON", 200, "{\"access_token\": ", "application/json"},
         {"plain text error", 500, "upstream exploded", "text/plain"},
         {"array error body", 400, "[1,2,3]", "application/json"},
-        {"numeric error code", 409, "{\"error\":{\"code\":42,\"message\":\"Busy\"}}", "application/json"},
+        {"numeric error code", 409, "{\"error\":{\"code\":42,\"message\":\"Busy\"}}",
+         "application/json"},
         {"empty body", 204, "", "application/json"},
     };
     for (const Row &row : rows) {
@@ -210,16 +220,20 @@ TEST_F(DevBackofficeFaults, RefusingAllConnectionsAndComingBackOnTheSamePort)
 TEST_F(DevBackofficeFaults, AdminApiSwitchesFaultsAndReadsRequests)
 {
     BackofficeClient admin(*server);
-    EXPECT_EQ(admin.post("/__admin/faults/reply",
-                         {{"path_prefix", "/api/v1/pos/settings"}, {"status", 500}, {"json", Json::array({1, 2})}})
+    EXPECT_EQ(admin
+                  .post("/__admin/faults/reply", {{"path_prefix", "/api/v1/pos/settings"},
+                                                  {"status", 500},
+                                                  {"json", Json::array({1, 2})}})
                   .status,
               200);
     auto forced = client->get("/api/v1/pos/settings");
     EXPECT_EQ(forced.status, 500);
     EXPECT_EQ(forced.body, "[1,2]");
 
-    admin.post("/__admin/faults/reply", {{"path_prefix", "/api/v1/stores"}, {"status", 502},
-                                         {"body", "Bad gateway"}, {"content_type", "text/plain"}});
+    admin.post("/__admin/faults/reply", {{"path_prefix", "/api/v1/stores"},
+                                         {"status", 502},
+                                         {"body", "Bad gateway"},
+                                         {"content_type", "text/plain"}});
     forced = client->get("/api/v1/stores");
     EXPECT_EQ(forced.status, 502);
     EXPECT_EQ(forced.contentType, "text/plain");
@@ -236,6 +250,13 @@ TEST_F(DevBackofficeFaults, AdminApiSwitchesFaultsAndReadsRequests)
     EXPECT_EQ(recorded[0]["path"], "/api/v1/pos/settings");
     EXPECT_TRUE(recorded[0]["headers"]["authorization"].is_string());
 
+    // Odd client bytes do not break the listing; odd admin input is a validation error.
+    client->setHeader("X-Odd", "\xff\xfe");
+    client->get("/api/v1/stores");
+    client->clearHeaders();
+    EXPECT_EQ(admin.get("/__admin/requests").status, 200);
+    EXPECT_EQ(admin.post("/__admin/faults/latency", {{"delay_ms", "soon"}}).status, 422);
+
     EXPECT_EQ(admin.send("DELETE", "/__admin/faults", nullptr).status, 200);
     EXPECT_EQ(client->get("/api/v1/stores").status, 200);
 
@@ -247,7 +268,9 @@ TEST_F(DevBackofficeFaults, AdminApiSwitchesFaultsAndReadsRequests)
     BackofficeClient single(*server);
     single.setToken(token);
     EXPECT_EQ(single.get("/api/v1/stores").status, 200);
-    EXPECT_EQ(admin.post("/__admin/sessions/revoke", {{"email", "single@vidivo.test"}}).json()["revoked"], 1);
+    EXPECT_EQ(
+        admin.post("/__admin/sessions/revoke", {{"email", "single@vidivo.test"}}).json()["revoked"],
+        1);
     EXPECT_EQ(single.get("/api/v1/stores").status, 401);
 
     // Reset brings the seed back and forgets requests.
@@ -300,7 +323,8 @@ TEST_F(DevBackofficeFaults, TakeoverElsewhereRevokesTheStreamOfTheOldSession)
     const std::string token = a.login("admin@vidivo.test", "register-a");
     EventStreamReader reader(*server, token);
     ASSERT_TRUE(reader.waitForText(": connected"));
-    ASSERT_FALSE(b.login("admin@vidivo.test", "register-b", {{"take_over_existing_session", true}}).empty());
+    ASSERT_FALSE(
+        b.login("admin@vidivo.test", "register-b", {{"take_over_existing_session", true}}).empty());
     ASSERT_TRUE(reader.waitForEnd());
     EXPECT_NE(reader.text().find("event: session.revoked\n"), std::string::npos);
 }
@@ -360,13 +384,16 @@ TEST(DevBackofficeTls, CreatesTheCaOnceAndACertificateForTheHost)
         EXPECT_EQ(server.baseUrl().rfind("https://127.0.0.1:", 0), 0u);
         EXPECT_EQ(server.caFile(), (dir / "ca.pem").string());
         BackofficeClient client(server); // verifies against ca.pem
-        const auto reply = client.post("/api/v1/auth/login", {{"email", "owner@vidivo.test"}, {"password", "demo1234"}});
+        const auto reply = client.post("/api/v1/auth/login",
+                                       {{"email", "owner@vidivo.test"}, {"password", "demo1234"}});
         EXPECT_EQ(reply.status, 200) << httplib::to_string(reply.error);
         ca = readFile(dir / "ca.pem");
         cert = readFile(dir / "server.pem");
-        EXPECT_EQ(fs::status(dir / "ca-key.pem").permissions() & (fs::perms::group_all | fs::perms::others_all),
+        EXPECT_EQ(fs::status(dir / "ca-key.pem").permissions() &
+                      (fs::perms::group_all | fs::perms::others_all),
                   fs::perms::none);
-        EXPECT_EQ(fs::status(dir / "server-key.pem").permissions() & (fs::perms::group_all | fs::perms::others_all),
+        EXPECT_EQ(fs::status(dir / "server-key.pem").permissions() &
+                      (fs::perms::group_all | fs::perms::others_all),
                   fs::perms::none);
     }
     {
@@ -437,9 +464,10 @@ TEST(DevBackofficeState, StateFileKeepsPinsPolicyAndSessions)
         BackofficeClient client(server);
         client.setToken(token);
         EXPECT_EQ(client.get("/api/v1/pos/settings").json()["pin_length"], 6);
-        const auto pin = client.post("/api/v1/auth/pin/login",
-                                     {{"tenant_id", "tnt_vidivo_demo"}, {"user_id", "usr_owner"},
-                                      {"pin", "9090"}, {"device_id", "test-device-1"}});
+        const auto pin = client.post("/api/v1/auth/pin/login", {{"tenant_id", "tnt_vidivo_demo"},
+                                                                {"user_id", "usr_owner"},
+                                                                {"pin", "9090"},
+                                                                {"device_id", "test-device-1"}});
         EXPECT_EQ(pin.status, 200) << pin.body;
     }
     fs::remove_all(dir);

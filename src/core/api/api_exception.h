@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 #include <string>
 
 class HttpError;
 
 // A failed server call in the operator's terms: the server's error code and the text to show.
-class ApiException : public std::exception {
+class ApiException : public std::exception
+{
 public:
     ApiException(QString code, QString message);
 

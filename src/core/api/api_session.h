@@ -2,11 +2,11 @@
 
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 // The credentials and scope of the signed-in operator, added to every request. Immutable.
-class ApiSession {
+class ApiSession
+{
     Q_GADGET
     Q_PROPERTY(QString userId READ userId CONSTANT)
     Q_PROPERTY(QString tenantId READ tenantId CONSTANT)

@@ -7,7 +7,8 @@
 
 // apiSessionProvider: the signed-in operator's session, or none. Its owners (sign-in, store
 // choice, sign-out, the client's 401 rule) replace it as a whole.
-class ApiSessionNotifier : public StateNotifier<std::optional<ApiSession>> {
+class ApiSessionNotifier : public StateNotifier<std::optional<ApiSession>>
+{
     Q_OBJECT
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY stateChanged)
 public:

@@ -6,7 +6,8 @@
 #include <QList>
 
 // availableStoreScopesProvider: the stores the server lets the operator choose from.
-class AvailableStoreScopesNotifier : public StateNotifier<QList<StoreScope>> {
+class AvailableStoreScopesNotifier : public StateNotifier<QList<StoreScope>>
+{
     Q_OBJECT
 public:
     using StateNotifier::StateNotifier;

@@ -9,14 +9,15 @@
 #include <QFile>
 #include <QNetworkReply>
 #include <QPointer>
-
 #include <memory>
 
-namespace {
+namespace
+{
 
 // Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
 // which owns it too, is already gone).
-class ReplyPtr {
+class ReplyPtr
+{
 public:
     explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
     ~ReplyPtr()
@@ -65,28 +66,35 @@ QCoro::Task<void> DownloadClient::downloadToFile(QUrl url, QString filePath, Pro
     ReplyPtr reply(m_manager.get(request));
     QNetworkReply *raw = reply.get();
 
-    // The body of an error reply is kept apart (small) for the error; a success body goes to disk.
+    // The body of an error reply is kept apart (small) for the error; a success body goes to disk
+    // and each piece written is reported.
     auto errorBody = std::make_shared<QByteArray>();
     auto writeFailed = std::make_shared<bool>(false);
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, file, errorBody, writeFailed] {
-        const auto status = statusOf(raw);
-        const QByteArray chunk = raw->readAll();
-        if (status && *status >= 200 && *status <= 299) {
-            if (file->write(chunk) != chunk.size() && raw->isRunning()) {
-                *writeFailed = true;
-                raw->abort();
-            }
-        } else if (errorBody->size() < 64 * 1024) {
-            errorBody->append(chunk.left(64 * 1024 - errorBody->size()));
-        }
-    });
-    if (onProgress) {
-        QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
-                         [raw, onProgress](qint64 received, qint64 total) {
-                             if (raw->isRunning() && statusOf(raw).value_or(0) / 100 == 2)
-                                 onProgress(received, total > 0 ? total : -1);
-                         });
-    }
+    auto received = std::make_shared<qint64>(0);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw,
+                     [raw, file, errorBody, writeFailed, received, onProgress] {
+                         const auto status = statusOf(raw);
+                         const QByteArray chunk = raw->readAll();
+                         if (!status || *status / 100 != 2) {
+                             if (errorBody->size() < 64 * 1024)
+                                 errorBody->append(chunk.left(64 * 1024 - errorBody->size()));
+                             return;
+                         }
+                         if (*writeFailed)
+                             return;
+                         if (file->write(chunk) != chunk.size()) {
+                             *writeFailed = true;
+                             raw->abort();
+                             return;
+                         }
+                         *received += chunk.size();
+                         if (onProgress) {
+                             const QVariant length =
+                                 raw->header(QNetworkRequest::ContentLengthHeader);
+                             const qint64 total = length.isValid() ? length.toLongLong() : -1;
+                             onProgress(*received, total > 0 ? total : -1);
+                         }
+                     });
     cancel.track(raw);
 
     co_await raw;
@@ -97,11 +105,14 @@ QCoro::Task<void> DownloadClient::downloadToFile(QUrl url, QString filePath, Pro
                         QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));
     }
 
-    errorBody->append(raw->readAll().left(64 * 1024));
+    if (raw->isOpen())
+        errorBody->append(raw->readAll().left(64 * 1024));
     const auto status = statusOf(raw);
     const auto error = raw->error();
+    // A cancel asked for while the last bytes were already in wins over the finished transfer.
+    const bool cancelled = cancel.isCancelled() || HttpCancelToken::wasCancelledByCaller(raw);
     const bool success = error == QNetworkReply::NoError && status && *status / 100 == 2 &&
-                         !*writeFailed && file->flush();
+                         !*writeFailed && !cancelled && file->flush();
     file->close();
     if (success)
         co_return;
@@ -110,8 +121,7 @@ QCoro::Task<void> DownloadClient::downloadToFile(QUrl url, QString filePath, Pro
     if (*writeFailed)
         throw HttpError(HttpErrorKind::Other, status, nullptr, error,
                         QStringLiteral("cannot write %1").arg(filePath));
-    const HttpErrorKind kind =
-        classifyHttpFailure(error, status, HttpCancelToken::wasCancelledByCaller(raw));
+    const HttpErrorKind kind = classifyHttpFailure(error, status, cancelled);
     throw HttpError(kind, status,
                     kind == HttpErrorKind::BadResponse ? HttpBody::decodeErrorBody(*errorBody)
                                                        : nullptr,

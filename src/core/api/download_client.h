@@ -3,13 +3,12 @@
 #include "core/api/http_cancel_token.h"
 #include "core/api/http_client_config.h"
 
+#include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
-#include <QCoroTask>
-
 #include <chrono>
 #include <functional>
 
@@ -17,7 +16,8 @@ class AppScope;
 
 // Plain file downloads (the installer): absolute URLs, no base URL, no default or session
 // headers. Same TLS trust as the API client.
-class DownloadClient : public QObject {
+class DownloadClient : public QObject
+{
     Q_OBJECT
 public:
     // Bytes received so far and the total the server announced (-1 when it announced none).

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <nlohmann/json.hpp>
-
 #include <cstddef>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 // Decoding of reply bodies. No input may crash or hang these: bodies come from the network.
-namespace HttpBody {
+namespace HttpBody
+{
 
 // Deepest nesting of arrays and objects accepted in a reply.
 inline constexpr int kMaxDepth = 256;

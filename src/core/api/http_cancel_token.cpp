@@ -2,7 +2,8 @@
 
 #include <QNetworkReply>
 
-namespace {
+namespace
+{
 constexpr const char *kCancelledProperty = "vidivoCancelledByCaller";
 }
 

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QPointer>
-
 #include <memory>
 
 class QNetworkReply;
@@ -10,7 +9,8 @@ class QNetworkReply;
 // A caller's handle to cancel requests it started. Copies share one state; cancel() marks every
 // tracked reply as cancelled by the caller before aborting it, so the failure reads as a cancel
 // and never as a time-out. Requests started with an already cancelled token fail at once.
-class HttpCancelToken {
+class HttpCancelToken
+{
 public:
     HttpCancelToken();
 

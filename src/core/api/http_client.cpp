@@ -8,7 +8,6 @@
 #include "core/state/state_error.h"
 
 #include <QCoroNetworkReply>
-#include <QCoroSignal>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
@@ -19,7 +18,8 @@ void validateDesktopConfiguration(const QString &baseUrl)
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         throw StateError(QStringLiteral("VUVEROR_BASE_URL must be an absolute URL."));
     if (url.scheme() != QLatin1String("https"))
-        throw StateError(QStringLiteral("Production POS builds require an HTTPS VUVEROR_BASE_URL."));
+        throw StateError(
+            QStringLiteral("Production POS builds require an HTTPS VUVEROR_BASE_URL."));
     const QString host = url.host();
     if (host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") ||
         host == QLatin1String("::1"))
@@ -27,11 +27,13 @@ void validateDesktopConfiguration(const QString &baseUrl)
             QStringLiteral("Production POS builds cannot use a loopback VUVEROR_BASE_URL."));
 }
 
-namespace {
+namespace
+{
 
 // Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
 // which owns it too, is already gone).
-class ReplyPtr {
+class ReplyPtr
+{
 public:
     explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
     ~ReplyPtr()
@@ -212,8 +214,8 @@ QCoro::Task<nlohmann::ordered_json> HttpClient::del(QString path, nlohmann::orde
     return send("DELETE", std::move(path), {}, std::move(body), std::move(options));
 }
 
-QCoro::Task<nlohmann::ordered_json> HttpClient::send(QByteArray verb, QString path,
-                                                     HttpQuery query, nlohmann::ordered_json body,
+QCoro::Task<nlohmann::ordered_json> HttpClient::send(QByteArray verb, QString path, HttpQuery query,
+                                                     nlohmann::ordered_json body,
                                                      HttpRequestOptions options)
 {
     auto exchange = sendForReply(std::move(verb), std::move(path), std::move(query),
@@ -244,7 +246,7 @@ QCoro::Task<HttpReply> HttpClient::sendForReply(QByteArray verb, QString path, H
         throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
                         QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));
 
-    const QByteArray bytes = reply->readAll();
+    const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
     if (auto failure = self->failureOf(reply.get(), bytes, sentToken))
         throw std::move(*failure);
     auto decoded = HttpBody::decodeJson(bytes);
@@ -261,7 +263,6 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, Ht
     QNetworkRequest request = buildRequest(path, query, options.headers, &sentToken);
     // A stream may stay quiet for long: no transfer time-out.
     request.setTransferTimeout(0);
-    request.setRawHeader("Accept", "text/event-stream");
 
     HttpCancelToken cancel = options.cancel.value_or(HttpCancelToken());
     QNetworkReply *reply = m_manager.get(request);
@@ -271,14 +272,16 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, Ht
     QPointer<HttpClient> self(this);
     // Wait for the headers; an error status is read to its end like any other failure.
     while (!stream->isFinished() && !isSuccess(statusOf(reply)))
-        co_await qCoro(stream.get(), &HttpStream::changed);
+        co_await stream->changed();
     if (!self)
         throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
                         QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));
 
     if (stream->isFinished()) {
         // A body that already ended stays in the reply for next(); only a failure reads it here.
-        if (auto failure = self->failureOf(reply, reply->peek(reply->bytesAvailable()), sentToken))
+        if (auto failure = self->failureOf(
+                reply, reply->isOpen() ? reply->peek(reply->bytesAvailable()) : QByteArray(),
+                sentToken))
             throw std::move(*failure);
     }
     stream->m_status = statusOf(reply).value_or(0);

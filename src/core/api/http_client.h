@@ -5,17 +5,16 @@
 #include "core/api/http_error.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
-#include <QCoroTask>
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
@@ -32,8 +31,8 @@ using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
 // What a caller may add to one request.
 struct HttpRequestOptions {
-    HttpHeaders headers;                     // replaced by the session headers of the same name
-    std::optional<HttpCancelToken> cancel;   // lets the caller cancel the request
+    HttpHeaders headers;                   // replaced by the session headers of the same name
+    std::optional<HttpCancelToken> cancel; // lets the caller cancel the request
 };
 
 // A successful reply: its status (200-299) and decoded JSON body (an empty body is null).
@@ -46,7 +45,8 @@ struct HttpReply {
 // bodies and replies are JSON (an empty reply is null). Every request carries the default headers
 // and the session headers read when it starts; a 401 reply clears the session. Failures throw
 // HttpError; ApiException::fromHttpError turns them into the operator's text.
-class HttpClient : public QObject {
+class HttpClient : public QObject
+{
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kTransferTimeout{10000};

@@ -1,6 +1,7 @@
 #include "core/api/http_error.h"
 
-namespace {
+namespace
+{
 
 const char *kindName(HttpErrorKind kind)
 {

@@ -3,24 +3,24 @@
 #include <QByteArray>
 #include <QNetworkReply>
 #include <QString>
-#include <nlohmann/json.hpp>
-
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 // What went wrong with a request, in the terms callers branch on.
 enum class HttpErrorKind {
-    Timeout,          // no traffic within the transfer time-out (transient)
-    ConnectionError,  // no connection could be made (refused, DNS, TLS handshake, ...)
-    BadResponse,      // the server answered with a status outside 200-299
-    Cancelled,        // the caller cancelled the request
-    Other,            // anything else (broken transfer, unreadable success reply, ...)
+    Timeout,         // no traffic within the transfer time-out (transient)
+    ConnectionError, // no connection could be made (refused, DNS, TLS handshake, ...)
+    BadResponse,     // the server answered with a status outside 200-299
+    Cancelled,       // the caller cancelled the request
+    Other,           // anything else (broken transfer, unreadable success reply, ...)
 };
 
 // A failed HTTP client call: its kind, the HTTP status and decoded body when there was a reply.
 // what() is a short technical description for logs; ApiException gives the user's text.
-class HttpError : public std::exception {
+class HttpError : public std::exception
+{
 public:
     HttpError(HttpErrorKind kind, std::optional<int> status, nlohmann::ordered_json body,
               QNetworkReply::NetworkError networkError, QString detail);

@@ -2,16 +2,24 @@
 
 #include "core/api/http_error.h"
 
-#include <QCoroSignal>
 #include <QNetworkReply>
 
 HttpStream::HttpStream(QNetworkReply *reply, HttpCancelToken cancel)
     : m_reply(reply), m_cancel(std::move(cancel))
 {
     m_reply->setParent(this);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpStream::changed);
-    connect(m_reply, &QNetworkReply::readyRead, this, &HttpStream::changed);
-    connect(m_reply, &QNetworkReply::finished, this, &HttpStream::changed);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &HttpStream::wake);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpStream::wake);
+    connect(m_reply, &QNetworkReply::finished, this, &HttpStream::wake);
+}
+
+void HttpStream::wake()
+{
+    if (!m_waiter)
+        return;
+    // A stream destroyed before the call runs drops it (its waiter was its owner's to cancel).
+    QMetaObject::invokeMethod(
+        this, [waiter = std::exchange(m_waiter, {})] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
 HttpStream::~HttpStream()
@@ -41,9 +49,9 @@ QCoro::Task<std::optional<QByteArray>> HttpStream::next()
                 co_return std::nullopt;
             const bool byCaller = HttpCancelToken::wasCancelledByCaller(reply);
             const std::optional<int> status(self->m_status);
-            throw HttpError(classifyHttpFailure(reply->error(), status, byCaller), status,
-                            nullptr, reply->error(), reply->errorString());
+            throw HttpError(classifyHttpFailure(reply->error(), status, byCaller), status, nullptr,
+                            reply->error(), reply->errorString());
         }
-        co_await qCoro(self.data(), &HttpStream::changed);
+        co_await self->changed();
     }
 }

@@ -3,11 +3,11 @@
 #include "core/api/http_cancel_token.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QCoroTask>
-
+#include <coroutine>
 #include <optional>
 
 class HttpClient;
@@ -15,7 +15,8 @@ class QNetworkReply;
 
 // A reply whose body is read piece by piece as it arrives, kept open until the server ends it or
 // the caller cancels (the session event stream). Made by HttpClient::openStream().
-class HttpStream : public QObject {
+class HttpStream : public QObject
+{
     Q_OBJECT
 public:
     ~HttpStream() override;
@@ -30,17 +31,24 @@ public:
     void cancel() { m_cancel.cancel(); }
     HttpCancelToken cancelToken() const { return m_cancel; }
 
-Q_SIGNALS:
-    // New data arrived, the headers arrived, or the reply finished.
-    void changed();
-
 private:
     friend class HttpClient;
     HttpStream(QNetworkReply *reply, HttpCancelToken cancel);
 
+    // Suspends the one waiting coroutine until the headers, data or the end arrive. It is resumed
+    // from the event loop, never from inside the reply's signal (which it may destroy).
+    struct ChangeAwaiter {
+        HttpStream *stream;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) { stream->m_waiter = waiter; }
+        void await_resume() const noexcept {}
+    };
+    ChangeAwaiter changed() { return ChangeAwaiter{this}; }
+    void wake();
     bool isFinished() const;
 
     QNetworkReply *m_reply;
     HttpCancelToken m_cancel;
     int m_status = 0;
+    std::coroutine_handle<> m_waiter;
 };

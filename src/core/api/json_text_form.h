@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 // The text form of a JSON value, the one rule every reader of server JSON uses: a string as it

@@ -6,7 +6,8 @@
 #include <optional>
 
 // selectedStoreScopeProvider: the store the operator works in, or none.
-class SelectedStoreScopeNotifier : public StateNotifier<std::optional<StoreScope>> {
+class SelectedStoreScopeNotifier : public StateNotifier<std::optional<StoreScope>>
+{
     Q_OBJECT
 public:
     using StateNotifier::StateNotifier;

@@ -1,6 +1,7 @@
 #include "core/api/store_scope.h"
 
-namespace {
+namespace
+{
 
 QString requiredString(const nlohmann::ordered_json &json, const char *key)
 {

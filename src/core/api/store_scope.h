@@ -3,11 +3,11 @@
 #include <QObject>
 #include <QString>
 #include <nlohmann/json.hpp>
-
 #include <stdexcept>
 
 // One store the operator may work in, as the server lists it.
-class StoreScope {
+class StoreScope
+{
     Q_GADGET
     Q_PROPERTY(QString id MEMBER id CONSTANT)
     Q_PROPERTY(QString companyId MEMBER companyId CONSTANT)
@@ -25,7 +25,8 @@ public:
 };
 
 // A store entry from the server that does not have the expected shape.
-class StoreScopeFormatError : public std::runtime_error {
+class StoreScopeFormatError : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };

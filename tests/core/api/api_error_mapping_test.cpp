@@ -4,12 +4,12 @@
 #include "core/api/json_text_form.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 using nlohmann::ordered_json;
 
-namespace {
+namespace
+{
 
 HttpError badResponse(int status, const QByteArray &body)
 {
@@ -97,13 +97,11 @@ TEST(HttpFailureKind, SortsQtErrorsAsDecided)
     } cases[] = {
         {"caller cancel wins", E::OperationCanceledError, std::nullopt, true,
          HttpErrorKind::Cancelled},
-        {"unmarked cancel is the transfer time-out", E::OperationCanceledError, std::nullopt,
-         false, HttpErrorKind::Timeout},
+        {"unmarked cancel is the transfer time-out", E::OperationCanceledError, std::nullopt, false,
+         HttpErrorKind::Timeout},
         {"socket time-out", E::TimeoutError, std::nullopt, false, HttpErrorKind::Timeout},
-        {"refused", E::ConnectionRefusedError, std::nullopt, false,
-         HttpErrorKind::ConnectionError},
-        {"unknown host", E::HostNotFoundError, std::nullopt, false,
-         HttpErrorKind::ConnectionError},
+        {"refused", E::ConnectionRefusedError, std::nullopt, false, HttpErrorKind::ConnectionError},
+        {"unknown host", E::HostNotFoundError, std::nullopt, false, HttpErrorKind::ConnectionError},
         {"network gone", E::TemporaryNetworkFailureError, std::nullopt, false,
          HttpErrorKind::ConnectionError},
         {"session failed", E::NetworkSessionFailedError, std::nullopt, false,
@@ -139,6 +137,24 @@ TEST(HttpBodyDecoding, SuccessBodies)
     EXPECT_FALSE(HttpBody::decodeJson("\"\xff\xfe\""));
 }
 
+TEST(HttpBodyDecoding, ObjectsKeepOrderAndTheLastDuplicate)
+{
+    // Narrow and wide objects (the latter index their members) behave alike.
+    for (int width : {3, 40}) {
+        SCOPED_TRACE(width);
+        QByteArray text = "{";
+        for (int i = 0; i < width; ++i)
+            text += "\"k" + QByteArray::number(width - i) + "\":" + QByteArray::number(i) + ",";
+        text += "\"k2\":\"again\",\"z\":{\"k2\":null}}";
+        const auto mine = HttpBody::decodeJson(text);
+        ASSERT_TRUE(mine);
+        const auto library = ordered_json::parse(text.toStdString());
+        EXPECT_EQ(mine->dump(), library.dump());
+        EXPECT_EQ((*mine)["k2"], "again");
+        EXPECT_EQ(mine->begin().key(), "k" + std::to_string(width));
+    }
+}
+
 TEST(HttpBodyDecoding, NestingIsBounded)
 {
     const int limit = HttpBody::kMaxDepth;
@@ -157,7 +173,8 @@ TEST(HttpBodyDecoding, NestingIsBounded)
 
 TEST(HttpBodyDecoding, ErrorBodiesKeepTheirText)
 {
-    EXPECT_EQ(HttpBody::decodeErrorBody("Service Unavailable"), ordered_json("Service Unavailable"));
+    EXPECT_EQ(HttpBody::decodeErrorBody("Service Unavailable"),
+              ordered_json("Service Unavailable"));
     EXPECT_EQ(HttpBody::decodeErrorBody(R"({"error":{}})"), ordered_json::parse(R"({"error":{}})"));
     EXPECT_TRUE(HttpBody::decodeErrorBody("").is_null());
     // Invalid UTF-8 in a text body still yields a value that can be written out.

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-namespace devbo {
+namespace devbo
+{
 
 using Json = nlohmann::ordered_json;
 
@@ -46,7 +46,9 @@ struct ApiReply {
 
     static ApiReply json(int status, const Json &value)
     {
-        return {status, value.dump(), "application/json", nullptr};
+        // Text from clients (paths, headers) may be invalid UTF-8; never let that fail a reply.
+        return {status, value.dump(-1, ' ', false, Json::error_handler_t::replace),
+                "application/json", nullptr};
     }
     static ApiReply error(int status, const std::string &code, const std::string &message)
     {

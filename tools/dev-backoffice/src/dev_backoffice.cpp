@@ -6,24 +6,24 @@
 #include "tls_material.h"
 #include "workspace.h"
 
-#include <httplib.h>
-
 #include <arpa/inet.h>
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <condition_variable>
 #include <csignal>
 #include <deque>
+#include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <httplib.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <stdexcept>
+#include <sys/socket.h>
 #include <thread>
 
-namespace devbo {
-namespace {
+namespace devbo
+{
+namespace
+{
 
 constexpr std::size_t kWorkerThreads = 48;
 
@@ -61,8 +61,10 @@ int findConnection(int localPort, int remotePort)
         }
         sockaddr_storage local{}, peer{};
         socklen_t localSize = sizeof local, peerSize = sizeof peer;
-        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&local), &localSize) != 0 ||
-            getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0) {
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&local), &localSize) !=
+                0 ||
+            getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr *>(&peer), &peerSize) !=
+                0) {
             continue;
         }
         if (portOf(local) == localPort && portOf(peer) == remotePort) {
@@ -84,7 +86,8 @@ std::string lowerName(std::string s)
 
 } // namespace
 
-class DevBackofficeImpl {
+class DevBackofficeImpl
+{
 public:
     explicit DevBackofficeImpl(Options o)
         : options(std::move(o)), seed(buildSeed()), workspace(std::make_unique<Workspace>(seed))
@@ -101,6 +104,7 @@ public:
     void closeServer();
     void handle(const httplib::Request &req, httplib::Response &res);
     void handleAdmin(const httplib::Request &req, const ApiRequest &r, httplib::Response &res);
+    void adminRoute(const std::string &route, const Json &body, httplib::Response &res);
     void serveMedia(const std::string &path, httplib::Response &res);
     void answerStream(std::shared_ptr<EventStream> stream, httplib::Response &res);
     void loadState();
@@ -149,8 +153,12 @@ void DevBackofficeImpl::start()
     {
         std::lock_guard lock(mutex);
         shuttingDown = false;
-        const bool v6 = options.host.find(':') != std::string::npos;
-        baseUrl = std::string(tls ? "https" : "http") + "://" + (v6 ? "[" : "") + options.host +
+        // Listening on every address: links (media, the printed URL) use the loopback one.
+        const std::string host = options.host == "0.0.0.0" ? "127.0.0.1"
+                                 : options.host == "::"    ? "::1"
+                                                           : options.host;
+        const bool v6 = host.find(':') != std::string::npos;
+        baseUrl = std::string(tls ? "https" : "http") + "://" + (v6 ? "[" : "") + host +
                   (v6 ? "]" : "") + ":" + std::to_string(port);
     }
     started = true;
@@ -205,21 +213,22 @@ void DevBackofficeImpl::openServer(int wantedPort)
     svr->Patch(".*", handler);
     svr->Delete(".*", handler);
     svr->Options(".*", handler);
-    svr->set_exception_handler([](const httplib::Request &, httplib::Response &res,
-                                  std::exception_ptr ep) {
-        std::string what = "internal error";
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception &e) {
-            what = e.what();
-        } catch (...) {
-        }
-        res.status = 500;
-        res.set_content(ApiReply::error(500, "INTERNAL", what).body, "application/json");
-    });
+    svr->set_exception_handler(
+        [](const httplib::Request &, httplib::Response &res, std::exception_ptr ep) {
+            std::string what = "internal error";
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception &e) {
+                what = e.what();
+            } catch (...) {
+            }
+            res.status = 500;
+            res.set_content(ApiReply::error(500, "INTERNAL", what).body, "application/json");
+        });
 
-    const int bound = wantedPort == 0 ? svr->bind_to_any_port(options.host)
-                                      : (svr->bind_to_port(options.host, wantedPort) ? wantedPort : -1);
+    const int bound = wantedPort == 0
+                          ? svr->bind_to_any_port(options.host)
+                          : (svr->bind_to_port(options.host, wantedPort) ? wantedPort : -1);
     if (bound <= 0) {
         throw std::runtime_error("cannot listen on " + options.host + ":" +
                                  std::to_string(wantedPort));
@@ -366,7 +375,8 @@ void DevBackofficeImpl::handle(const httplib::Request &req, httplib::Response &r
         }
     }
     if (plan.drop) {
-        const int fd = req.ssl ? SSL_get_fd(req.ssl) : findConnection(req.local_port, req.remote_port);
+        const int fd =
+            req.ssl ? SSL_get_fd(req.ssl) : findConnection(req.local_port, req.remote_port);
         if (fd >= 0) {
             ::shutdown(fd, SHUT_RDWR);
         }
@@ -480,8 +490,21 @@ void DevBackofficeImpl::handleAdmin(const httplib::Request &req, const ApiReques
             return;
         }
     }
+    try {
+        adminRoute(r.method + " " + r.path, body, res);
+    } catch (const Json::exception &e) {
+        reply(ApiReply::error(422, "VALIDATION_ERROR", e.what()));
+    }
+}
+
+void DevBackofficeImpl::adminRoute(const std::string &route, const Json &body,
+                                   httplib::Response &res)
+{
+    auto reply = [&](const ApiReply &a) {
+        res.status = a.status;
+        res.set_content(a.body, a.contentType);
+    };
     const std::string prefix = body.value("path_prefix", std::string("/"));
-    const std::string route = r.method + " " + r.path;
 
     if (route == "GET /__admin/health") {
         reply(ApiReply::json(200, Json{{"ok", true}, {"base_url", currentBaseUrl()}}));
@@ -490,8 +513,8 @@ void DevBackofficeImpl::handleAdmin(const httplib::Request &req, const ApiReques
         std::lock_guard lock(mutex);
         for (const RecordedRequest &rec : recorded) {
             Json query = Json::array();
-            for (const auto &[k, v] : rec.query) {
-                query.push_back({k, v});
+            for (const auto &[key, value] : rec.query) {
+                query.push_back({key, value});
             }
             list.push_back({{"method", rec.method},
                             {"path", rec.path},
@@ -531,7 +554,7 @@ void DevBackofficeImpl::handleAdmin(const httplib::Request &req, const ApiReques
         ApiReply forced;
         forced.status = body.value("status", 500);
         if (body.contains("json")) {
-            forced.body = body["json"].dump();
+            forced.body = body.at("json").dump();
         } else {
             forced.body = body.value("body", std::string());
         }
@@ -563,10 +586,10 @@ void DevBackofficeImpl::handleAdmin(const httplib::Request &req, const ApiReques
         int revoked = 0;
         {
             std::lock_guard lock(mutex);
-            if (body.contains("token") && body["token"].is_string()) {
-                revoked = workspace->revokeSession(body["token"].get<std::string>()) ? 1 : 0;
-            } else if (body.contains("email") && body["email"].is_string()) {
-                revoked = workspace->revokeSessionsOf(body["email"].get<std::string>());
+            if (body.contains("token") && body.at("token").is_string()) {
+                revoked = workspace->revokeSession(body.at("token").get<std::string>()) ? 1 : 0;
+            } else if (body.contains("email") && body.at("email").is_string()) {
+                revoked = workspace->revokeSessionsOf(body.at("email").get<std::string>());
             }
             saveStateLocked();
         }
@@ -621,7 +644,10 @@ void DevBackofficeImpl::saveStateLocked()
 
 // --- public API ---
 
-DevBackoffice::DevBackoffice(Options options) : d(std::make_unique<DevBackofficeImpl>(std::move(options))) {}
+DevBackoffice::DevBackoffice(Options options)
+    : d(std::make_unique<DevBackofficeImpl>(std::move(options)))
+{
+}
 
 DevBackoffice::~DevBackoffice()
 {
@@ -680,7 +706,8 @@ void DevBackoffice::forceReply(const std::string &pathPrefix, int status, std::s
                                std::string contentType)
 {
     std::lock_guard lock(d->mutex);
-    d->faults.forceReply(pathPrefix, ApiReply{status, std::move(body), std::move(contentType), nullptr});
+    d->faults.forceReply(pathPrefix,
+                         ApiReply{status, std::move(body), std::move(contentType), nullptr});
 }
 
 void DevBackoffice::dropConnections(const std::string &pathPrefix, bool drop)

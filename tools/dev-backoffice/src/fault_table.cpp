@@ -1,6 +1,7 @@
 #include "fault_table.h"
 
-namespace devbo {
+namespace devbo
+{
 
 template <typename T>
 const T *FaultTable::longestMatch(const std::map<std::string, T> &table, const std::string &path)
@@ -70,9 +71,8 @@ Json FaultTable::toJson() const
         latency[prefix] = delay.count();
     }
     for (const auto &[prefix, reply] : forced_) {
-        forced[prefix] = {{"status", reply.status},
-                          {"body", reply.body},
-                          {"content_type", reply.contentType}};
+        forced[prefix] = {
+            {"status", reply.status}, {"body", reply.body}, {"content_type", reply.contentType}};
     }
     for (const auto &[prefix, on] : drop_) {
         drop[prefix] = on;

@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-namespace devbo {
+namespace devbo
+{
 
 // What the server does to requests under a path prefix instead of (or before) answering them.
 struct FaultPlan {
@@ -17,7 +18,8 @@ struct FaultPlan {
 };
 
 // Fault switches by path prefix; for each kind the longest matching prefix wins.
-class FaultTable {
+class FaultTable
+{
 public:
     void setLatency(const std::string &prefix, std::chrono::milliseconds delay);
     void forceReply(const std::string &prefix, ApiReply reply);

@@ -6,7 +6,8 @@
 #include <iostream>
 #include <string>
 
-namespace {
+namespace
+{
 
 const char *kUsage = R"(Usage: dev-backoffice --listen HOST:PORT [--tls-dir DIR] [--state FILE]
 

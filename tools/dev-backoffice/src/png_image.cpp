@@ -1,13 +1,14 @@
 #include "png_image.h"
 
-#include <zlib.h>
-
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <zlib.h>
 
-namespace devbo {
-namespace {
+namespace devbo
+{
+namespace
+{
 
 void put32(std::string &out, std::uint32_t v)
 {
@@ -58,7 +59,8 @@ std::string PngImage::encodeRgb(const std::string &rgb, int width, int height)
     raw.reserve(static_cast<std::size_t>(height) * (width * 3 + 1));
     for (int y = 0; y < height; ++y) {
         raw.push_back('\0'); // filter: none
-        raw.append(rgb, static_cast<std::size_t>(y) * width * 3, static_cast<std::size_t>(width) * 3);
+        raw.append(rgb, static_cast<std::size_t>(y) * width * 3,
+                   static_cast<std::size_t>(width) * 3);
     }
     uLongf packedSize = compressBound(raw.size());
     std::string packed(packedSize, '\0');
@@ -92,8 +94,9 @@ std::string PngImage::productPicture(int hue, int variant, int size)
         for (int x = 0; x < size; ++x) {
             const unsigned char *colour = background;
             const double dx = x + 0.5 - c, dy = y + 0.5 - c;
-            const bool inside = variant == 0 ? dx * dx + dy * dy <= radius * radius
-                                             : std::fabs(dx) <= radius && std::fabs(dy) <= radius * 0.7;
+            const bool inside = variant == 0
+                                    ? dx * dx + dy * dy <= radius * radius
+                                    : std::fabs(dx) <= radius && std::fabs(dy) <= radius * 0.7;
             if (inside) {
                 colour = (dy > radius * 0.35) ? shade : motif;
             }

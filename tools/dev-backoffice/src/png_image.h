@@ -2,10 +2,12 @@
 
 #include <string>
 
-namespace devbo {
+namespace devbo
+{
 
 // Small generated product pictures (PNG), so the catalogue has images without files on disk.
-class PngImage {
+class PngImage
+{
 public:
     // A square picture in the given hue; `variant` changes the motif (0 front, 1 side).
     static std::string productPicture(int hue, int variant, int size = 160);

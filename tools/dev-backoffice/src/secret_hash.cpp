@@ -3,12 +3,13 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
-
 #include <stdexcept>
 #include <vector>
 
-namespace devbo {
-namespace {
+namespace devbo
+{
+namespace
+{
 
 // Low on purpose: seeds are hashed at every start and reset; still salted and slow enough
 // that the state file does not give PINs away at a glance.

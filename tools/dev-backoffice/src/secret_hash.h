@@ -2,7 +2,8 @@
 
 #include <string>
 
-namespace devbo {
+namespace devbo
+{
 
 // A salted PBKDF2 hash of a password or PIN; the clear text is never kept.
 struct SecretHash {

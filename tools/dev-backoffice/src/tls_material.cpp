@@ -1,5 +1,10 @@
 #include "tls_material.h"
 
+#include <arpa/inet.h>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/evp.h>
@@ -7,18 +12,13 @@
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
-
-#include <arpa/inet.h>
+#include <stdexcept>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <stdexcept>
-
-namespace devbo {
-namespace {
+namespace devbo
+{
+namespace
+{
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,8 @@ using Bio = std::unique_ptr<BIO, Free>;
 bool isIpAddress(const std::string &host)
 {
     unsigned char buf[16];
-    return inet_pton(AF_INET, host.c_str(), buf) == 1 || inet_pton(AF_INET6, host.c_str(), buf) == 1;
+    return inet_pton(AF_INET, host.c_str(), buf) == 1 ||
+           inet_pton(AF_INET6, host.c_str(), buf) == 1;
 }
 
 Key newKey()
@@ -110,9 +111,11 @@ Cert newCert(EVP_PKEY *key, const std::string &commonName, long days)
     X509_set_pubkey(cert.get(), key);
     X509_NAME *name = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(name, "O", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char *>("Vidivo Development"), -1, -1, 0);
+                               reinterpret_cast<const unsigned char *>("Vidivo Development"), -1,
+                               -1, 0);
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8,
-                               reinterpret_cast<const unsigned char *>(commonName.c_str()), -1, -1, 0);
+                               reinterpret_cast<const unsigned char *>(commonName.c_str()), -1, -1,
+                               0);
     return cert;
 }
 
@@ -195,9 +198,11 @@ TlsMaterial TlsMaterial::ensure(const std::string &dirText, const std::string &h
             fail("cannot sign the server certificate");
         }
         writePem(m.serverKeyFile, true, [&](BIO *b) {
-            return PEM_write_bio_PrivateKey(b, serverKey.get(), nullptr, nullptr, 0, nullptr, nullptr);
+            return PEM_write_bio_PrivateKey(b, serverKey.get(), nullptr, nullptr, 0, nullptr,
+                                            nullptr);
         });
-        writePem(m.serverCertFile, false, [&](BIO *b) { return PEM_write_bio_X509(b, server.get()); });
+        writePem(m.serverCertFile, false,
+                 [&](BIO *b) { return PEM_write_bio_X509(b, server.get()); });
     }
     return m;
 }

@@ -5,8 +5,10 @@
 #include <ctime>
 #include <stdexcept>
 
-namespace devbo {
-namespace {
+namespace devbo
+{
+namespace
+{
 
 std::string trimmed(const std::string &s)
 {
@@ -83,8 +85,7 @@ std::optional<int> intQuery(const ApiRequest &request, const char *name, int fal
     return value;
 }
 
-const char *kRevokedEvent =
-    "event: session.revoked\ndata: {\"reason\":\"session_taken_over\"}\n\n";
+const char *kRevokedEvent = "event: session.revoked\ndata: {\"reason\":\"session_taken_over\"}\n\n";
 
 } // namespace
 
@@ -187,7 +188,8 @@ std::optional<ApiReply> Workspace::authenticate(const ApiRequest &r, Caller &cal
 
     const std::string tenant = r.header("x-tenant-id");
     if (!tenant.empty() && tenant != session.tenantId) {
-        return ApiReply::error(403, "TENANT_MISMATCH", "This session belongs to another workspace.");
+        return ApiReply::error(403, "TENANT_MISMATCH",
+                               "This session belongs to another workspace.");
     }
     const std::string storeId = r.header("x-store-id");
     if (!storeId.empty()) {
@@ -199,9 +201,10 @@ std::optional<ApiReply> Workspace::authenticate(const ApiRequest &r, Caller &cal
     }
     const std::string company = r.header("x-company-id");
     if (!company.empty()) {
-        const bool known = std::any_of(data_.stores.begin(), data_.stores.end(), [&](const Store &s) {
-            return s.tenantId == session.tenantId && s.companyId == company;
-        });
+        const bool known =
+            std::any_of(data_.stores.begin(), data_.stores.end(), [&](const Store &s) {
+                return s.tenantId == session.tenantId && s.companyId == company;
+            });
         if (!known || (caller.store && caller.store->companyId != company)) {
             return ApiReply::error(403, "COMPANY_FORBIDDEN",
                                    "The company does not match this workspace or store.");
@@ -233,8 +236,9 @@ ApiReply Workspace::login(const ApiRequest &r)
     if (account->mfa) {
         const std::string code = trimmed(stringMember(*body, "mfa_code"));
         if (code.empty()) {
-            return ApiReply::error(401, "MFA_REQUIRED",
-                                   "Enter the code from your authenticator app or a recovery code.");
+            return ApiReply::error(
+                401, "MFA_REQUIRED",
+                "Enter the code from your authenticator app or a recovery code.");
         }
         if (!account->mfaCode.matches(code)) {
             for (std::size_t i = 0; i < account->recoveryCodes.size(); ++i) {
@@ -257,9 +261,9 @@ ApiReply Workspace::login(const ApiRequest &r)
     }
 
     auto takeOver = body->find("take_over_existing_session");
-    ApiReply reply = startSession(*account, *body,
-                                  takeOver != body->end() && takeOver->is_boolean() &&
-                                      takeOver->get<bool>());
+    ApiReply reply =
+        startSession(*account, *body,
+                     takeOver != body->end() && takeOver->is_boolean() && takeOver->get<bool>());
     if (reply.status == 200 && recoveryUsed) {
         // Spent only once the sign-in went through, so a takeover retry with it still works.
         usedRecoveryCodes_.push_back(account->userId + ":" + std::to_string(*recoveryUsed));
@@ -278,7 +282,8 @@ ApiReply Workspace::pinLogin(const ApiRequest &r)
     if (!isString(*body, "tenant_id") || !isString(*body, "user_id") || !isString(*body, "pin")) {
         return ApiReply::error(422, "VALIDATION_ERROR", "tenant_id, user_id and pin are required.");
     }
-    Account *account = findAccount(stringMember(*body, "tenant_id"), stringMember(*body, "user_id"));
+    Account *account =
+        findAccount(stringMember(*body, "tenant_id"), stringMember(*body, "user_id"));
     if (!account) {
         return ApiReply::error(401, "INVALID_PIN", "Invalid PIN.");
     }
@@ -307,10 +312,9 @@ ApiReply Workspace::startSession(Account &account, const Json &body, bool takeOv
         }
     }
     if (!elsewhere.empty() && !takeOver) {
-        return ApiReply::error(
-            409, "CONCURRENT_LOGIN_DENIED",
-            "This account is already signed in on another device. Sign in again to take over "
-            "that session.");
+        // Neutral wording: the same refusal reaches the lock screen, which offers no takeover.
+        return ApiReply::error(409, "CONCURRENT_LOGIN_DENIED",
+                               "This account is already signed in on another device.");
     }
     for (const auto &hash : elsewhere) {
         endSession(hash, true);
@@ -500,11 +504,11 @@ ApiReply Workspace::memberships(Caller &caller)
 ApiReply Workspace::settings(Caller &caller)
 {
     const Tenant *tenant = findTenant(caller.account->tenantId);
-    return ApiReply::json(
-        200, Json{{"tenant_id", caller.account->tenantId},
-                  {"store_id", caller.store ? Json(caller.store->id) : Json(nullptr)},
-                  {"pin_length", tenant ? tenant->pinLength : 4},
-                  {"currency", "USD"}});
+    return ApiReply::json(200,
+                          Json{{"tenant_id", caller.account->tenantId},
+                               {"store_id", caller.store ? Json(caller.store->id) : Json(nullptr)},
+                               {"pin_length", tenant ? tenant->pinLength : 4},
+                               {"currency", "USD"}});
 }
 
 ApiReply Workspace::patchSettings(const ApiRequest &r, Caller &caller)
@@ -565,8 +569,9 @@ Json Workspace::productJson(const Product &p, const std::string &baseUrl) const
     Json variants = Json::array();
     int n = 0;
     for (const Variant &v : p.variants) {
-        variants.push_back(
-            {{"id", "var_" + p.id.substr(4) + "_" + std::to_string(++n)}, {"name", v.name}, {"option", v.option}});
+        variants.push_back({{"id", "var_" + p.id.substr(4) + "_" + std::to_string(++n)},
+                            {"name", v.name},
+                            {"option", v.option}});
     }
     const std::string image = baseUrl + "/media/products/" + p.id + ".png";
     Json media = Json::array();
@@ -574,7 +579,9 @@ Json Workspace::productJson(const Product &p, const std::string &baseUrl) const
     case MediaKind::None:
         break;
     case MediaKind::Primary:
-        media.push_back({{"id", "med_" + p.id.substr(4)}, {"path", image}, {"is_primary", true},
+        media.push_back({{"id", "med_" + p.id.substr(4)},
+                         {"path", image},
+                         {"is_primary", true},
                          {"mime_type", "image/png"}});
         break;
     case MediaKind::SecondIsPrimary:
@@ -582,11 +589,14 @@ Json Workspace::productJson(const Product &p, const std::string &baseUrl) const
                          {"path", baseUrl + "/media/products/" + p.id + "-side.png"},
                          {"is_primary", false},
                          {"mime_type", "image/png"}});
-        media.push_back({{"id", "med_" + p.id.substr(4)}, {"path", image}, {"primary", true},
+        media.push_back({{"id", "med_" + p.id.substr(4)},
+                         {"path", image},
+                         {"primary", true},
                          {"mime_type", "image/png"}});
         break;
     case MediaKind::UrlOnly:
-        media.push_back({{"id", "med_" + p.id.substr(4)}, {"url", image}, {"mime_type", "image/png"}});
+        media.push_back(
+            {{"id", "med_" + p.id.substr(4)}, {"url", image}, {"mime_type", "image/png"}});
         break;
     }
     return Json{{"id", p.id},
@@ -650,8 +660,9 @@ std::string Workspace::issueToken(const std::string &email, const std::string &s
             throw std::invalid_argument(email + " may not use store " + storeId);
         }
     }
-    const std::string token = newSession(*account, "test-device-" + std::to_string(sessionCounter_ + 1),
-                                         "test device", "test", storeId);
+    const std::string token =
+        newSession(*account, "test-device-" + std::to_string(sessionCounter_ + 1), "test device",
+                   "test", storeId);
     sessions_.at(sha256Hex(token)).issuedForTests = true;
     return token;
 }
@@ -759,9 +770,8 @@ Tenant *Workspace::findTenant(const std::string &tenantId)
 bool Workspace::mayUseStore(const Account &account, const Store &store) const
 {
     return store.tenantId == account.tenantId &&
-           (account.storeIds.empty() ||
-            std::find(account.storeIds.begin(), account.storeIds.end(), store.id) !=
-                account.storeIds.end());
+           (account.storeIds.empty() || std::find(account.storeIds.begin(), account.storeIds.end(),
+                                                  store.id) != account.storeIds.end());
 }
 
 bool Workspace::hasPermission(const Account &account, const std::string &permission) const

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-namespace devbo {
+namespace devbo
+{
 
 // The back office's data and rules: accounts, sessions, stores, catalogue and stock.
 // Not thread-safe: the server calls it under its state mutex.
-class Workspace {
+class Workspace
+{
 public:
     explicit Workspace(WorkspaceData seed);
 
@@ -81,7 +83,7 @@ private:
     Json productJson(const Product &product, const std::string &baseUrl) const;
 
     WorkspaceData data_;
-    std::map<std::string, Session> sessions_; // by SHA-256 of the token
+    std::map<std::string, Session> sessions_;    // by SHA-256 of the token
     std::vector<std::string> usedRecoveryCodes_; // "<user id>:<index>"
     int sessionCounter_ = 0;
     bool dirty_ = false;

@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-namespace devbo {
+namespace devbo
+{
 
 // Plain records of the demo workspace (the seed and its later changes).
 

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-namespace devbo {
+namespace devbo
+{
 
 struct Options {
     std::string host = "127.0.0.1";
-    int port = 0;                         // 0 picks a free port
-    std::optional<std::string> tlsDir;    // uses or creates ca.pem + server cert there; none = plain HTTP
+    int port = 0; // 0 picks a free port
+    std::optional<std::string>
+        tlsDir; // uses or creates ca.pem + server cert there; none = plain HTTP
     std::optional<std::string> stateFile; // optional persistence
     // Comment lines on open event streams are written this often (tests shorten it).
     std::chrono::milliseconds pingInterval{5000};
@@ -21,8 +23,8 @@ struct Options {
 };
 
 struct RecordedRequest {
-    std::string method;                         // "GET", "POST", ...
-    std::string path;                           // "/api/v1/auth/login"
+    std::string method; // "GET", "POST", ...
+    std::string path;   // "/api/v1/auth/login"
     std::multimap<std::string, std::string> query;
     std::map<std::string, std::string> headers; // header names lower-case
     std::string body;
@@ -32,7 +34,8 @@ class DevBackofficeImpl;
 
 // The development back office: an HTTP(S) server over seeded demo data with fault switches,
 // used in-process by tests and as the `dev-backoffice` program by the demo.
-class DevBackoffice {
+class DevBackoffice
+{
 public:
     explicit DevBackoffice(Options options = {});
     ~DevBackoffice(); // stops
@@ -50,12 +53,13 @@ public:
     std::vector<RecordedRequest> requests() const; // in arrival order
     void clearRequests();
 
-    // Fault switches (also reachable over HTTP under /__admin/..., a path the register never calls).
+    // Fault switches (also reachable over HTTP under /__admin/..., a path the register never
+    // calls).
     void setLatency(const std::string &pathPrefix, std::chrono::milliseconds delay);
     void forceReply(const std::string &pathPrefix, int status, std::string body,
                     std::string contentType = "application/json");
     void dropConnections(const std::string &pathPrefix, bool drop); // close without a reply
-    void refuseAll(bool refuse);                                     // stop accepting connections
+    void refuseAll(bool refuse);                                    // stop accepting connections
     void clearFaults();
 
     // Seed access for tests (names are whatever the seed defines; see README's demo accounts).
