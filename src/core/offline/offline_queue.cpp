@@ -1,6 +1,7 @@
 #include "core/offline/offline_queue.h"
 
 #include "core/offline/offline_data_protector.h"
+#include "core/format/decimal_text.h"
 #include "core/offline/sqlite_error.h"
 #include "core/platform/app_paths.h"
 #include "core/state/app_scope.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -161,30 +161,6 @@ std::optional<std::string> takeOptionalText(json &object, const char *key, const
     return std::move(it->get_ref<std::string &>());
 }
 
-// A decimal number written as text (blanks around it ignored); none when it is not one.
-std::optional<double> parseDecimal(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    // Only plain decimal forms: no hex, no "inf"/"nan" (a REAL column cannot hold them).
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
 double priceOf(const json &object)
 {
     const auto it = object.find("price");
@@ -195,7 +171,7 @@ double priceOf(const json &object)
         return std::isfinite(value) ? value : 0;
     }
     if (it->is_string())
-        return parseDecimal(it->get_ref<const std::string &>()).value_or(0);
+        return parseDecimal(QString::fromStdString(it->get_ref<const std::string &>())).value_or(0);
     return 0; // true/false, lists and maps do not read as numbers
 }
 
