@@ -1,6 +1,12 @@
 # Shared helpers: warnings, optional sub-directories, tests and benchmarks.
 
 function(vidivo_warnings target)
+  # With single-config Ninja, CMake 3.25 re-runs moc only when a header it already knows changes,
+  # so a header newly added to the target would be skipped. Each configure (which is what adding a
+  # file causes) drops the stamp so the next build scans the target's files again.
+  if(CMAKE_GENERATOR STREQUAL "Ninja")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
   if(MSVC)
     target_compile_options(${target} PRIVATE /W4 /permissive- /utf-8)
     if(POS_WARNINGS_AS_ERRORS)

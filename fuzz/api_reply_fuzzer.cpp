@@ -3,7 +3,7 @@
 #include "core/api/api_exception.h"
 #include "core/api/http_body.h"
 #include "core/api/http_error.h"
-#include "core/api/json_text_form.h"
+#include "core/json/json_text.h"
 #include "core/api/store_scope.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "core/api/api_exception.h"
 
 #include "core/api/http_error.h"
-#include "core/api/json_text_form.h"
+#include "core/json/json_text.h"
 
 ApiException::ApiException(QString code, QString message)
     : m_code(std::move(code)), m_message(std::move(message)), m_what(m_message.toStdString())

@@ -3,7 +3,7 @@
 #include "core/api/api_session_notifier.h"
 #include "core/api/http_client.h"
 #include "core/api/http_error.h"
-#include "core/api/json_text_form.h"
+#include "core/json/json_text.h"
 #include "core/offline/is_online_notifier.h"
 #include "core/offline/offline_pending_count_notifier.h"
 #include "core/offline/offline_queue.h"

@@ -1,7 +1,7 @@
 #include "core/api/api_exception.h"
 #include "core/api/http_body.h"
 #include "core/api/http_error.h"
-#include "core/api/json_text_form.h"
+#include "core/json/json_text.h"
 
 #include <gtest/gtest.h>
 #include <string>
