@@ -574,6 +574,110 @@ TEST_F(AuthNotifierTest, FailedMembersOrSettingsAreIgnored)
     EXPECT_TRUE(requestsTo("/api/v1/pos/settings").empty());
 }
 
+TEST_F(AuthNotifierTest, PinSignInNeedsAnEnrolledTerminal)
+{
+    EXPECT_FALSE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_owner"), QStringLiteral("1111"))));
+    EXPECT_EQ(reg->auth().state(),
+              AuthState::signedOut(QString::fromLatin1(AuthNotifier::kNotEnrolled)));
+    EXPECT_TRUE(bo().requests().empty());
+}
+
+TEST_F(AuthNotifierTest, LockAndUnlockByPin)
+{
+    ASSERT_TRUE(reg->login(QStringLiteral("owner@vidivo.test")));
+    reg->auth().selectStore(reg->stores().at(1));
+    ASSERT_TRUE(runTask(reg->auth().confirmStoreSelection()));
+    ASSERT_TRUE(streamsOpen(1));
+    const QString firstToken = reg->token();
+    reg->auth().lockRegister();
+    ASSERT_TRUE(streamsOpen(0));
+
+    // A wrong PIN keeps the lock screen: stores known, no session.
+    EXPECT_FALSE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_cashier"), QStringLiteral("0000"))));
+    EXPECT_EQ(reg->auth().state(), AuthState::signedOut(QStringLiteral("Invalid PIN.")));
+    EXPECT_FALSE(reg->session());
+    EXPECT_TRUE(reg->auth().storesKnown());
+
+    bo().clearRequests();
+    ASSERT_TRUE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_cashier"), QStringLiteral("3333"))));
+    const ordered_json body = bodyOf(requestsTo("/api/v1/auth/pin/login").at(0));
+    EXPECT_EQ(body.dump(), R"({"tenant_id":"tnt_vidivo_demo","user_id":"usr_cashier","pin":"3333",)"
+                           R"("device_id":"till-01","device_label":"windows desktop",)"
+                           R"("client_type":"pos_desktop"})");
+    EXPECT_EQ(reg->auth().state(), AuthState({.isAuthenticated = true,
+                                              .email = QStringLiteral("cashier@vidivo.test"),
+                                              .displayName = QStringLiteral("Casey Cashier")}));
+    ASSERT_TRUE(reg->session());
+    EXPECT_EQ(reg->session()->userId(), QStringLiteral("usr_cashier"));
+    EXPECT_EQ(reg->session()->storeId(), QStringLiteral("str_harbour"));
+    EXPECT_EQ(reg->session()->companyId(), QStringLiteral("cmp_vidivo_retail"));
+    // A new event stream with the new token.
+    EXPECT_TRUE(streamsOpen(1));
+    const auto events = requestsTo("/api/v1/auth/events");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].headers.at("authorization"), "Bearer " + reg->token().toStdString());
+    EXPECT_NE(reg->token(), firstToken);
+}
+
+TEST_F(AuthNotifierTest, PinSignInShowsThePickedMember)
+{
+    ASSERT_TRUE(reg->login(QStringLiteral("owner@vidivo.test")));
+    reg->auth().selectStore(reg->stores().at(1));
+    ASSERT_TRUE(runTask(reg->auth().confirmStoreSelection()));
+    reg->auth().lockRegister();
+
+    // A member without a display name is "Cashier".
+    ASSERT_TRUE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_noname"), QStringLiteral("7777"))));
+    EXPECT_EQ(reg->auth().state().displayName(), QStringLiteral("Cashier"));
+    EXPECT_EQ(reg->auth().state().email(), QStringLiteral("noname@vidivo.test"));
+    reg->auth().lockRegister();
+
+    // The server's user becomes the session user; the details shown are the picked member's.
+    const std::string adminToken = bo().issueToken("admin@vidivo.test");
+    bo().forceReply("/api/v1/auth/pin/login", 200,
+                    R"({"access_token":")" + adminToken +
+                        R"(","user_id":"usr_admin","tenant_id":"tnt_vidivo_demo"})");
+    ASSERT_TRUE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_cashier"), QStringLiteral("3333"))));
+    EXPECT_EQ(reg->session()->userId(), QStringLiteral("usr_admin"));
+    EXPECT_EQ(reg->auth().state().displayName(), QStringLiteral("Casey Cashier"));
+    reg->auth().lockRegister();
+
+    // A malformed reply keeps the lock screen with its own message.
+    bo().forceReply("/api/v1/auth/pin/login", 200, R"({"access_token":7})");
+    EXPECT_FALSE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_cashier"), QStringLiteral("3333"))));
+    EXPECT_EQ(reg->auth().state(),
+              AuthState::signedOut(QString::fromLatin1(AuthNotifier::kInvalidPinCredentials)));
+    EXPECT_TRUE(reg->auth().storesKnown());
+}
+
+TEST_F(AuthNotifierTest, PinAndPinLengthPolicy)
+{
+    ASSERT_TRUE(reg->login(QStringLiteral("single@vidivo.test")));
+    EXPECT_TRUE(runTask(reg->auth().setPin(QStringLiteral("9876"))));
+    EXPECT_FALSE(runTask(reg->auth().setPin(QStringLiteral("98765")))); // policy is 4
+    EXPECT_EQ(bodyOf(requestsTo("/api/v1/auth/pin/set").at(0)).dump(), R"({"pin":"9876"})");
+    EXPECT_EQ(reg->auth().state().isAuthenticated(), true);
+
+    // Members may not change the policy.
+    EXPECT_FALSE(runTask(reg->auth().updatePinLengthPolicy(6)));
+    EXPECT_EQ(reg->pinLength(), 4);
+
+    // The server's answer wins over the request; a reply without it changes nothing.
+    bo().forceReply("/api/v1/pos/settings", 200, R"({"pin_length":6})");
+    EXPECT_TRUE(runTask(reg->auth().updatePinLengthPolicy(4)));
+    EXPECT_EQ(reg->pinLength(), 6);
+    EXPECT_EQ(bodyOf(requestsTo("/api/v1/pos/settings").back()).dump(), R"({"pin_length":4})");
+    bo().forceReply("/api/v1/pos/settings", 200, R"({"pin_length":"4"})");
+    EXPECT_FALSE(runTask(reg->auth().updatePinLengthPolicy(4)));
+    EXPECT_EQ(reg->pinLength(), 6);
+}
+
 TEST_F(AuthNotifierTest, NoSecretReachesTheLog)
 {
     LogCapture log;
@@ -586,6 +690,11 @@ TEST_F(AuthNotifierTest, NoSecretReachesTheLog)
     ASSERT_TRUE(runTask(reg->auth().confirmStoreSelection()));
     reg->auth().lockRegister();
     EXPECT_TRUE(streamsOpen(0));
+    ASSERT_TRUE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_mfa"), QStringLiteral("5555"))));
+    const QString pinToken = reg->token();
+    EXPECT_FALSE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_mfa"), QStringLiteral("5556"))));
     ASSERT_TRUE(reg->login(QStringLiteral("mfa@vidivo.test"), QString::fromLatin1(kPassword),
                            QStringLiteral("RECOVER-0003")));
     const QString secondToken = reg->token();
@@ -599,7 +708,8 @@ TEST_F(AuthNotifierTest, NoSecretReachesTheLog)
     EXPECT_FALSE(text.isEmpty()); // the failures above were logged
     for (const QString &secret :
          {QString::fromLatin1(kPassword), QStringLiteral("246810"), QStringLiteral("RECOVER-0003"),
-          QStringLiteral("wrong-Secret-9"), QStringLiteral("135791"), firstToken, secondToken}) {
+          QStringLiteral("wrong-Secret-9"), QStringLiteral("135791"), QStringLiteral("5555"),
+          QStringLiteral("5556"), pinToken, firstToken, secondToken}) {
         ASSERT_FALSE(secret.isEmpty());
         EXPECT_FALSE(text.contains(secret, Qt::CaseInsensitive)) << secret.toStdString();
     }

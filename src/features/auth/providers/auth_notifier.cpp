@@ -34,6 +34,15 @@ const QString kStoresPath = QStringLiteral("/api/v1/stores");
 const QString kCheckPath = QStringLiteral("/api/v1/authorization/check");
 const QString kMembersPath = QStringLiteral("/api/v1/tenants/memberships");
 const QString kSettingsPath = QStringLiteral("/api/v1/pos/settings");
+const QString kPinLoginPath = QStringLiteral("/api/v1/auth/pin/login");
+const QString kPinSetPath = QStringLiteral("/api/v1/auth/pin/set");
+
+ordered_json pinLengthBody(int length)
+{
+    ordered_json body = ordered_json::object();
+    body["pin_length"] = length;
+    return body;
+}
 
 // Runs a task nobody waits for; its failure becomes one log line.
 QCoro::Task<void> detached(QCoro::Task<void> task, const char *what)
@@ -256,6 +265,86 @@ QCoro::Task<void> AuthNotifier::loadSettingsAndMembers()
     }
 }
 
+// --- PIN ------------------------------------------------------------------------------------
+
+QCoro::Task<bool> AuthNotifier::loginWithPin(QString userId, QString pin)
+{
+    setState(state().copyWith({.isLoading = true, .clearError = true}));
+    const std::optional<QString> tenant = m_enrolledTenant.state();
+    if (!tenant) {
+        setState(AuthState::signedOut(QString::fromLatin1(kNotEnrolled)));
+        co_return false;
+    }
+    const AppPaths &paths = scope().get<AppPaths>();
+    const DeviceIdentity device{paths.hostName(), auth::deviceLabel(paths.operatingSystem())};
+    QPointer<AuthNotifier> self(this);
+
+    std::optional<QString> failure;
+    try {
+        const ordered_json reply = co_await m_client.post(
+            kPinLoginPath, auth::pinLoginRequestBody(*tenant, userId, pin, device));
+        if (!self)
+            co_return false;
+        const LoginReply credentials = auth::readLoginReply(reply);
+        const std::optional<StoreScope> store = m_selectedStore.state();
+        setSession(ApiSession(credentials.accessToken, credentials.userId, credentials.tenantId,
+                              store ? std::optional(store->companyId) : std::nullopt,
+                              store ? std::optional(store->id) : std::nullopt));
+        co_await loadSettingsAndMembers();
+        if (!self)
+            co_return false;
+        // The details shown are those of the member the operator picked.
+        const MemberIdentity member = auth::memberIdentity(m_members.state(), userId);
+        setState(AuthState(
+            {.isAuthenticated = true, .email = member.email, .displayName = member.displayName}));
+        startSessionEvents();
+        co_return true;
+    } catch (const HttpError &e) {
+        failure = ApiException::fromHttpError(e).message();
+    } catch (const std::exception &) {
+        failure = QString::fromLatin1(kInvalidPinCredentials);
+    }
+    if (self) {
+        // The store list stays, so the lock screen remains.
+        self->setSession(std::nullopt);
+        self->setState(AuthState::signedOut(*failure));
+    }
+    co_return false;
+}
+
+QCoro::Task<bool> AuthNotifier::setPin(QString pin)
+{
+    ordered_json body = ordered_json::object();
+    body["pin"] = pin.toStdString();
+    bool saved = false;
+    try {
+        co_await m_client.post(kPinSetPath, std::move(body));
+        saved = true;
+    } catch (const HttpError &e) {
+        qWarning().noquote() << "Failed to set the PIN:"
+                             << ApiException::fromHttpError(e).message();
+    }
+    co_return saved;
+}
+
+QCoro::Task<bool> AuthNotifier::updatePinLengthPolicy(int length)
+{
+    QPointer<AuthNotifier> self(this);
+    try {
+        const ordered_json reply = co_await m_client.patch(kSettingsPath, pinLengthBody(length));
+        if (!self)
+            co_return false;
+        if (const auto policy = auth::readPinLength(reply)) {
+            m_pinLength.set(*policy);
+            co_return true;
+        }
+    } catch (const HttpError &e) {
+        qWarning().noquote() << "Failed to change the PIN length:"
+                             << ApiException::fromHttpError(e).message();
+    }
+    co_return false;
+}
+
 // --- session event stream -------------------------------------------------------------------
 
 void AuthNotifier::startSessionEvents()
@@ -459,6 +548,45 @@ QCoro::Task<void> AuthNotifier::reportLogout()
     co_await logout();
     if (self)
         Q_EMIT self->logoutFinished();
+}
+
+void AuthNotifier::submitPinLogin(const QString &userId, const QString &pin)
+{
+    detached(reportPinLogin(userId, pin), "sign in by PIN");
+}
+
+QCoro::Task<void> AuthNotifier::reportPinLogin(QString userId, QString pin)
+{
+    QPointer<AuthNotifier> self(this);
+    const bool ok = co_await loginWithPin(std::move(userId), std::move(pin));
+    if (self)
+        Q_EMIT self->pinLoginFinished(ok);
+}
+
+void AuthNotifier::submitSetPin(const QString &pin)
+{
+    detached(reportSetPin(pin), "set the PIN");
+}
+
+QCoro::Task<void> AuthNotifier::reportSetPin(QString pin)
+{
+    QPointer<AuthNotifier> self(this);
+    const bool ok = co_await setPin(std::move(pin));
+    if (self)
+        Q_EMIT self->setPinFinished(ok);
+}
+
+void AuthNotifier::submitPinLengthPolicy(int length)
+{
+    detached(reportPinLengthPolicy(length), "change the PIN length");
+}
+
+QCoro::Task<void> AuthNotifier::reportPinLengthPolicy(int length)
+{
+    QPointer<AuthNotifier> self(this);
+    const bool ok = co_await updatePinLengthPolicy(length);
+    if (self)
+        Q_EMIT self->pinLengthPolicyFinished(ok);
 }
 
 QVariantList AuthNotifier::availableStores() const

@@ -56,6 +56,9 @@ public:
     static constexpr const char *kSessionOrStoreInvalid = "Session or store is invalid.";
     static constexpr const char *kStoreEntryFailed =
         "An unexpected error occurred during store entry.";
+    static constexpr const char *kNotEnrolled =
+        "Terminal is not enrolled. Please login with email/password.";
+    static constexpr const char *kInvalidPinCredentials = "Invalid PIN credentials.";
     static constexpr const char *kRemoteSignOut = "This POS session was signed out because the "
                                                   "account moved to another Vidivo application.";
     // Why the event stream was stopped (kept for diagnostics).
@@ -72,6 +75,12 @@ public:
     void selectStore(const StoreScope &scope);
     // Enters the selected store after a sign-in with several stores.
     QCoro::Task<bool> confirmStoreSelection();
+    // PIN sign-in of a member of the enrolled workspace, in the store already chosen.
+    QCoro::Task<bool> loginWithPin(QString userId, QString pin);
+    // Sets the signed-in operator's own PIN; true when the server took it.
+    QCoro::Task<bool> setPin(QString pin);
+    // Asks for a new workspace PIN length; the server's answer becomes the policy.
+    QCoro::Task<bool> updatePinLengthPolicy(int length);
     // Stops the event stream, tells the server (failures ignored) and forgets the session,
     // stores and enrolled tenant.
     QCoro::Task<void> logout();
@@ -84,6 +93,9 @@ public:
     Q_INVOKABLE void submitStoreSelection();
     Q_INVOKABLE void selectStoreAt(int index);
     Q_INVOKABLE void submitLogout();
+    Q_INVOKABLE void submitPinLogin(const QString &userId, const QString &pin);
+    Q_INVOKABLE void submitSetPin(const QString &pin);
+    Q_INVOKABLE void submitPinLengthPolicy(int length);
 
     bool isAuthenticated() const { return state().isAuthenticated(); }
     bool isLoading() const { return state().isLoading(); }
@@ -109,6 +121,9 @@ Q_SIGNALS:
     void loginFinished(bool signedIn);
     void storeSelectionFinished(bool entered);
     void logoutFinished();
+    void pinLoginFinished(bool signedIn);
+    void setPinFinished(bool saved);
+    void pinLengthPolicyFinished(bool changed);
     // Hook for data kept per operator session (order history, catalogue, ...): emitted after
     // logout, remote sign-out, lock and a refused sign-in have cleared what they own.
     void sessionEnded(AuthNotifier::SessionEnd how);
@@ -141,6 +156,9 @@ private:
     QCoro::Task<void> reportLogin(QString email, QString password, QString mfaCode, bool takeOver);
     QCoro::Task<void> reportStoreSelection();
     QCoro::Task<void> reportLogout();
+    QCoro::Task<void> reportPinLogin(QString userId, QString pin);
+    QCoro::Task<void> reportSetPin(QString pin);
+    QCoro::Task<void> reportPinLengthPolicy(int length);
 
     HttpClient &m_client;
     ApiSessionNotifier &m_session;

@@ -39,6 +39,39 @@ ordered_json loginRequestBody(const QString &normalizedEmail, const QString &pas
     return body;
 }
 
+ordered_json pinLoginRequestBody(const QString &tenantId, const QString &userId, const QString &pin,
+                                 const DeviceIdentity &device)
+{
+    return {{"tenant_id", tenantId.toStdString()},
+            {"user_id", userId.toStdString()},
+            {"pin", pin.toStdString()},
+            {"device_id", device.deviceId.toStdString()},
+            {"device_label", device.deviceLabel.toStdString()},
+            {"client_type", kClientType}};
+}
+
+namespace
+{
+std::optional<QString> optionalText(const ordered_json &entry, const char *key)
+{
+    const auto it = entry.find(key);
+    if (it == entry.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get_ref<const std::string &>());
+}
+} // namespace
+
+MemberIdentity memberIdentity(const QList<ordered_json> &members, const QString &userId)
+{
+    for (const ordered_json &entry : members) {
+        if (entry.is_object() && optionalText(entry, "user_id") == userId) {
+            return {optionalText(entry, "email"),
+                    optionalText(entry, "display_name").value_or(QStringLiteral("Cashier"))};
+        }
+    }
+    return {std::nullopt, QStringLiteral("Cashier")};
+}
+
 ordered_json storeCheckBody(const StoreScope &store)
 {
     return {{"permission", "pos.read"},

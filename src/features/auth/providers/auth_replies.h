@@ -28,6 +28,12 @@ struct DeviceIdentity {
     QString deviceLabel; // "<os> desktop"
 };
 
+// The operator details shown after a PIN sign-in.
+struct MemberIdentity {
+    std::optional<QString> email;
+    QString displayName;
+};
+
 // The pure steps of e-mail sign-in: request bodies and reply readers.
 namespace auth
 {
@@ -46,6 +52,12 @@ QString deviceLabel(const QString &operatingSystem);
 nlohmann::ordered_json loginRequestBody(const QString &normalizedEmail, const QString &password,
                                         const QString &mfaCode, const DeviceIdentity &device,
                                         bool takeOverExistingSession);
+// The PIN sign-in body.
+nlohmann::ordered_json pinLoginRequestBody(const QString &tenantId, const QString &userId,
+                                           const QString &pin, const DeviceIdentity &device);
+// The member entry with `userId`: its email (none without a match) and display_name
+// ("Cashier" when absent).
+MemberIdentity memberIdentity(const QList<nlohmann::ordered_json> &members, const QString &userId);
 // The pos.read check for one store.
 nlohmann::ordered_json storeCheckBody(const StoreScope &store);
 
