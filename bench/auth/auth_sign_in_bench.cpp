@@ -37,13 +37,11 @@ QByteArray bytesOf(const ordered_json &json)
 QCoro::Task<RecordedSignIn> record(HttpClient &client, ApiSessionNotifier &session)
 {
     RecordedSignIn r;
-    const ordered_json login = co_await client.post(QStringLiteral("/api/v1/auth/login"),
-                                                    {{"email", "owner@vidivo.test"},
-                                                     {"password", "demo1234"},
-                                                     {"device_id", "bench"},
-                                                     {"device_label", "linux desktop"},
-                                                     {"client_type", "pos_desktop"},
-                                                     {"take_over_existing_session", true}});
+    const ordered_json login = co_await client.post(
+        QStringLiteral("/api/v1/auth/login"),
+        auth::loginRequestBody(
+            QStringLiteral("owner@vidivo.test"), QStringLiteral("demo1234"), {},
+            DeviceIdentity{QStringLiteral("bench"), QStringLiteral("linux desktop")}, true));
     r.login = bytesOf(login);
     const LoginReply creds = auth::readLoginReply(login);
     session.set(ApiSession(creds.accessToken, creds.userId, creds.tenantId));
