@@ -1,0 +1,178 @@
+#pragma once
+
+#include "core/api/api_session.h"
+#include "core/api/http_cancel_token.h"
+#include "core/api/store_scope.h"
+#include "core/state/notifier.h"
+#include "features/auth/providers/auth_state.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+class ApiSessionNotifier;
+class AvailableStoreScopesNotifier;
+class CachedMembersNotifier;
+class EnrolledTenantIdNotifier;
+class HttpClient;
+class PinLengthNotifier;
+class SelectedStoreScopeNotifier;
+
+// authProvider: signs the operator in by e-mail (with a code when asked), checks which stores
+// they may work in, fixes the store, keeps the session event stream open while signed in, and
+// signs out, locks or follows a remote sign-out. Fills the API session, the store lists, the
+// enrolled tenant, the member list and the PIN length.
+class AuthNotifier : public StateNotifier<AuthState>
+{
+    Q_OBJECT
+    Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY stateChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY stateChanged)
+    Q_PROPERTY(bool needsStoreSelection READ needsStoreSelection NOTIFY stateChanged)
+    Q_PROPERTY(bool canTakeOverSession READ canTakeOverSession NOTIFY stateChanged)
+    Q_PROPERTY(bool mfaRequired READ mfaRequired NOTIFY stateChanged)
+    Q_PROPERTY(QString email READ email NOTIFY stateChanged)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY stateChanged)
+    // StoreScope values (id, companyId, name) of the stores the operator may choose from.
+    Q_PROPERTY(QVariantList availableStores READ availableStores NOTIFY storesChanged)
+    Q_PROPERTY(QStringList storeNames READ storeNames NOTIFY storesChanged)
+    Q_PROPERTY(int selectedStoreIndex READ selectedStoreIndex NOTIFY storesChanged)
+    // The terminal still knows its stores (the guard's "stores known": locked, not signed out).
+    Q_PROPERTY(bool storesKnown READ storesKnown NOTIFY storesChanged)
+public:
+    // How a session ended, for features that keep per-session data.
+    enum class SessionEnd { Logout, RemoteLogout, Lock, Rejected };
+    Q_ENUM(SessionEnd)
+
+    static constexpr const char *kInvalidLoginResponse =
+        "Vuveror returned an invalid login response.";
+    static constexpr const char *kNoActiveStore =
+        "You do not have access to an active store in this workspace. Ask a workspace "
+        "administrator to grant POS store access.";
+    static constexpr const char *kSessionOrStoreInvalid = "Session or store is invalid.";
+    static constexpr const char *kStoreEntryFailed =
+        "An unexpected error occurred during store entry.";
+    static constexpr const char *kNotEnrolled =
+        "Terminal is not enrolled. Please login with email/password.";
+    static constexpr const char *kInvalidPinCredentials = "Invalid PIN credentials.";
+    static constexpr const char *kRemoteSignOut = "This POS session was signed out because the "
+                                                  "account moved to another Vidivo application.";
+    // Why the event stream was stopped (kept for diagnostics).
+    static constexpr const char *kListenerStopped = "Session event listener stopped";
+    static constexpr const char *kProviderDisposed = "Auth provider disposed";
+
+    explicit AuthNotifier(AppScope &scope);
+    ~AuthNotifier() override;
+
+    // E-mail sign-in. True when signed in, or when a store must still be chosen.
+    QCoro::Task<bool> login(QString email, QString password, QString mfaCode,
+                            bool takeOverExistingSession = false);
+    // Makes `scope` the selected store and moves the session to it (nothing without a session).
+    void selectStore(const StoreScope &scope);
+    // Enters the selected store after a sign-in with several stores.
+    QCoro::Task<bool> confirmStoreSelection();
+    // PIN sign-in of a member of the enrolled workspace, in the store already chosen.
+    QCoro::Task<bool> loginWithPin(QString userId, QString pin);
+    // Sets the signed-in operator's own PIN; true when the server took it.
+    QCoro::Task<bool> setPin(QString pin);
+    // Asks for a new workspace PIN length; the server's answer becomes the policy.
+    QCoro::Task<bool> updatePinLengthPolicy(int length);
+    // Stops the event stream, tells the server (failures ignored) and forgets the session,
+    // stores and enrolled tenant.
+    QCoro::Task<void> logout();
+    // Drops the session but keeps the stores, so the lock screen can take a PIN.
+    Q_INVOKABLE void lockRegister();
+
+    // The same operations for QML: results arrive as the signals below.
+    Q_INVOKABLE void submitLogin(const QString &email, const QString &password,
+                                 const QString &mfaCode, bool takeOverExistingSession);
+    Q_INVOKABLE void submitStoreSelection();
+    Q_INVOKABLE void selectStoreAt(int index);
+    Q_INVOKABLE void submitLogout();
+    Q_INVOKABLE void submitPinLogin(const QString &userId, const QString &pin);
+    Q_INVOKABLE void submitSetPin(const QString &pin);
+    Q_INVOKABLE void submitPinLengthPolicy(int length);
+
+    bool isAuthenticated() const { return state().isAuthenticated(); }
+    bool isLoading() const { return state().isLoading(); }
+    QString errorMessage() const { return state().errorMessage().value_or(QString()); }
+    bool hasError() const { return state().errorMessage().has_value(); }
+    bool needsStoreSelection() const { return state().needsStoreSelection(); }
+    bool canTakeOverSession() const { return state().canTakeOverSession(); }
+    bool mfaRequired() const { return state().mfaRequired(); }
+    QString email() const { return state().email().value_or(QString()); }
+    QString displayName() const { return state().displayName().value_or(QString()); }
+    QVariantList availableStores() const;
+    QStringList storeNames() const;
+    int selectedStoreIndex() const;
+    bool storesKnown() const;
+
+    // Whether an event request is held (requesting or listening).
+    bool hasSessionEventStream() const { return m_eventsListeners > 0; }
+    // The reason given when the event stream was last stopped (empty before the first stop).
+    const QString &lastSessionEventsStopReason() const { return m_eventsStopReason; }
+
+Q_SIGNALS:
+    void storesChanged();
+    void loginFinished(bool signedIn);
+    void storeSelectionFinished(bool entered);
+    void logoutFinished();
+    void pinLoginFinished(bool signedIn);
+    void setPinFinished(bool saved);
+    void pinLengthPolicyFinished(bool changed);
+    // Hook for data kept per operator session (order history, catalogue, ...): emitted after
+    // logout, remote sign-out, lock and a refused sign-in have cleared what they own.
+    void sessionEnded(AuthNotifier::SessionEnd how);
+    // One event-stream listener has ended.
+    void sessionEventsListenerEnded();
+
+protected:
+    void build() override;
+
+private:
+    // Replaces the API session without the 401 listener reacting to our own change.
+    void setSession(std::optional<ApiSession> session);
+    void onSessionChanged();
+
+    QCoro::Task<void> loadSettingsAndMembers();
+
+    // Event stream: at most one request is held; each start and stop takes a new ticket, and
+    // only the listener holding the current ticket may act.
+    void startSessionEvents();
+    QCoro::Task<void> runSessionEvents();
+    QCoro::Task<void> listenSessionEvents(quint64 ticket, HttpCancelToken cancel);
+    QCoro::Task<void> stopSessionEvents(QString reason);
+    QCoro::Task<void> cancelSessionEventsAndWait(QString reason);
+
+    void handleRemoteLogout();
+    QCoro::Task<void> revokeRejectedSession();
+    // The signed-out state after a refused sign-in: stores and session cleared.
+    void failLogin(const AuthState &next);
+
+    QCoro::Task<void> reportLogin(QString email, QString password, QString mfaCode, bool takeOver);
+    QCoro::Task<void> reportStoreSelection();
+    QCoro::Task<void> reportLogout();
+    QCoro::Task<void> reportPinLogin(QString userId, QString pin);
+    QCoro::Task<void> reportSetPin(QString pin);
+    QCoro::Task<void> reportPinLengthPolicy(int length);
+
+    HttpClient &m_client;
+    ApiSessionNotifier &m_session;
+    AvailableStoreScopesNotifier &m_stores;
+    SelectedStoreScopeNotifier &m_selectedStore;
+    EnrolledTenantIdNotifier &m_enrolledTenant;
+    CachedMembersNotifier &m_members;
+    PinLengthNotifier &m_pinLength;
+
+    bool m_hadSession = false;
+    bool m_changingSession = false;
+
+    quint64 m_eventsTicket = 0;
+    int m_eventsListeners = 0;
+    std::optional<HttpCancelToken> m_eventsCancel;
+    QString m_eventsStopReason;
+};
