@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <set>
 #include <sstream>
+#include <unistd.h>
 
 namespace
 {
@@ -943,6 +945,112 @@ TEST(DevBackofficeReleaseKey, DevAndDemoPresetsTrustTheDevelopmentKey)
         }
     }
     EXPECT_EQ(checked, 2);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(DevBackofficeStoreAdmin, SwitchesForReleaseClockNotificationsAndPrinter)
+{
+    devbo::Options o;
+    o.printerHost = "127.0.0.1";
+    devbo::DevBackoffice server(o);
+    server.start();
+    ASSERT_NE(server.printer(), nullptr);
+    BackofficeClient admin(server);
+    const auto ok = [](const BackofficeClient::Reply &r) { return r.status == 200; };
+
+    EXPECT_TRUE(
+        ok(admin.post("/__admin/updates", {{"decision", "required"}, {"version", "1.1.0"}})));
+    EXPECT_EQ(admin.post("/__admin/updates", {{"decision", "soon"}}).status, 422);
+    const Json updates = admin.get("/__admin/updates").json();
+    EXPECT_EQ(updates["decision"], "required");
+    EXPECT_EQ(updates["public_key"], server.releasePublicKey());
+
+    EXPECT_EQ(admin.post("/__admin/clock", {{"now", "2026-03-07T15:00:00Z"}}).json()["now"],
+              "2026-03-07T15:00:00Z");
+    EXPECT_EQ(admin.post("/__admin/clock", {{"now", "yesterday"}}).status, 422);
+
+    EXPECT_EQ(admin
+                  .post("/__admin/notifications", {{"email", "owner@vidivo.test"},
+                                                   {"code", "bulk.test"},
+                                                   {"priority", "high"},
+                                                   {"count", 100}})
+                  .json()["added"],
+              100);
+
+    BackofficeClient owner(server);
+    owner.setToken(server.issueToken("owner@vidivo.test", "str_downtown"));
+    owner.setHeader("X-Store-Id", "str_downtown");
+    const Json check = {{"product", "pos_desktop"},   {"platform", "windows"},
+                        {"architecture", "x64"},      {"channel", "preview"},
+                        {"current_version", "1.0.1"}, {"device_id", "d"}};
+    EXPECT_EQ(owner.post("/api/v1/desktop-updates/check", check).json()["release"]["version"],
+              "1.1.0");
+    // The fixed clock dates new sales; Saturday brings the weekend rule.
+    const auto sold =
+        owner.post("/api/v1/pos/orders",
+                   sale("ORD-1", "cash", {item("prd_017", "Espresso", "2.8000", 1)}, 2.8));
+    EXPECT_EQ(sold.json()["created_at"], "2026-03-07T15:00:00Z");
+    EXPECT_EQ(owner.get("/api/v1/notifications/inbox").json().size(), 105u);
+
+    EXPECT_EQ(admin.post("/__admin/printer", {{"mode", "refuse"}}).json()["mode"], "refuse");
+    EXPECT_EQ(server.printer()->mode(), devbo::PrinterMode::Refuse);
+    EXPECT_EQ(admin.post("/__admin/printer", {{"mode", "off"}}).status, 422);
+    EXPECT_EQ(admin.post("/__admin/printer", {{"mode", "normal"}}).json()["port"],
+              server.printer()->port());
+
+    // A reset goes back to no release.
+    server.reset();
+    EXPECT_EQ(owner.post("/api/v1/desktop-updates/check", check).json()["decision"], "none");
+}
+
+TEST(DevBackofficeStoreState, SalesShiftsAndCustomersSurviveARestart)
+{
+    const auto file = std::filesystem::temp_directory_path() /
+                      ("bo-store-state-" + std::to_string(::getpid()) + ".json");
+    std::filesystem::remove(file);
+    devbo::Options o;
+    o.stateFile = file.string();
+    o.clock = [] { return kNow; };
+    std::string openedShift;
+    {
+        devbo::DevBackoffice server(o);
+        server.start();
+        BackofficeClient c(server);
+        c.setToken(server.issueToken("owner@vidivo.test"));
+        c.setHeader("X-Store-Id", "str_downtown");
+        ASSERT_EQ(
+            c.post("/api/v1/pos/orders",
+                   sale("ORD-424242", "cash", {item("prd_017", "Espresso", "2.8000", 1)}, 2.8))
+                .status,
+            201);
+        openedShift =
+            c.post("/api/v1/pos/shifts", {{"opening_balance", 50.0}, {"notes", ""}}).json()["id"];
+        ASSERT_EQ(c.post("/api/v1/pos/customers",
+                         {{"name", "Kept Customer"}, {"member_code", "MBR-4242"}})
+                      .status,
+                  201);
+    }
+    devbo::DevBackoffice again(o);
+    again.start();
+    BackofficeClient c(again);
+    c.setToken(again.issueToken("owner@vidivo.test"));
+    c.setHeader("X-Store-Id", "str_downtown");
+    EXPECT_EQ(c.get("/api/v1/pos/orders").json()[0]["receipt_id"], "ORD-424242");
+    EXPECT_EQ(c.get("/api/v1/pos/shifts/active").json()["id"], openedShift);
+    EXPECT_EQ(c.get("/api/v1/pos/customers?q=MBR-4242").json()[0]["name"], "Kept Customer");
+    // The repeated-sale rule holds across the restart.
+    const auto before = c.get("/api/v1/pos/orders").json().size();
+    EXPECT_EQ(c.post("/api/v1/pos/orders",
+                     sale("ORD-424242", "cash", {item("prd_017", "Espresso", "2.8000", 1)}, 2.8))
+                  .status,
+              201);
+    EXPECT_EQ(c.get("/api/v1/pos/orders").json().size(), before);
+    again.stop();
+    std::filesystem::remove(file);
 }
 
 } // namespace
