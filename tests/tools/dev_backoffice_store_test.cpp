@@ -524,6 +524,11 @@ TEST_F(DevBackofficeStore, SeededConflictIsListedAndResolved)
         c.post("/api/v1/pos/orders",
                sale("ORD-888001", "cash", {item("prd_006", "Denim Jacket", "89.0000", 1)}, 89));
     EXPECT_EQ(flagged.json()["status"], "review_required");
+    const Json flaggedConflict = c.get("/api/v1/pos/orders/conflicts").json().back();
+    EXPECT_EQ(flaggedConflict["order_id"], "ORD-888001");
+    EXPECT_EQ(flaggedConflict["requested_qty"], 1);
+    EXPECT_TRUE(flaggedConflict["available_qty"].is_number_integer()) << flaggedConflict;
+    EXPECT_EQ(flaggedConflict["available_qty"], 0);
     c.post("/api/v1/pos/orders",
            sale("ORD-888002", "cash", {item("prd_003", "Oversized Tee", "24.0000", 1)}, 24));
     const Json stock = c.get("/api/v1/ims/inventory/balances?product_id=prd_003").json();

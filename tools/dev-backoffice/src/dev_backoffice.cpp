@@ -201,10 +201,12 @@ void DevBackofficeImpl::start()
         tls = TlsMaterial::ensure(*options.tlsDir, options.host);
     }
     loadState();
-    if (options.printerHost && !printer) {
-        printer = std::make_unique<PrinterStandIn>(*options.printerHost, options.printerPort,
-                                                   options.printerOutDir);
-        printer->start();
+    if (options.printerHost) {
+        if (!printer) {
+            printer = std::make_unique<PrinterStandIn>(*options.printerHost, options.printerPort,
+                                                       options.printerOutDir);
+        }
+        printer->start(); // again after a stop, on the same port
     }
     openServer(options.port);
     {

@@ -163,6 +163,12 @@ std::string idText(const Json &id)
     return id.is_string() ? id.get<std::string>() : id.dump();
 }
 
+// 3.0 as 3, 3.5 as 3.5: counts read as the register shows them.
+Json wholeOrDecimal(double v)
+{
+    return v == std::floor(v) && std::abs(v) < 1e15 ? Json(static_cast<long long>(v)) : Json(v);
+}
+
 Json withoutKeys(Json o, std::initializer_list<const char *> keys)
 {
     for (const char *k : keys) {
@@ -471,7 +477,7 @@ ApiReply StoreOperations::postOrder(const ApiRequest &r, const CallerScope &c)
                                         {"store_id", store->id},
                                         {"product_id", productId},
                                         {"requested_qty", item["quantity"]},
-                                        {"available_qty", available},
+                                        {"available_qty", wholeOrDecimal(available)},
                                         {"resolved", false},
                                         {"created_at", order["created_at"]}});
             order["status"] = "review_required";
