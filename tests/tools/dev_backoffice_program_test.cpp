@@ -139,8 +139,9 @@ TEST(DevBackofficeProgram, PrinterStandInSavesJobsToItsDirectory)
     ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
     const std::string job("\x1b@\x1b"
                           "a\x01\x1b"
-                          "E\x01Vidivo Store\n\x1dVA\x03",
-                          22);
+                          "E\x01Vidivo Store\n\x1d"
+                          "VA\x03",
+                          25);
     ASSERT_EQ(::send(fd, job.data(), job.size(), 0), static_cast<ssize_t>(job.size()));
     close(fd);
     for (int i = 0; i < 300 && !std::filesystem::exists(dir / "job-0001.txt"); ++i) {

@@ -1009,6 +1009,8 @@ TEST(DevBackofficeStoreAdmin, SwitchesForReleaseClockNotificationsAndPrinter)
 
     // A reset goes back to no release.
     server.reset();
+    owner.setToken(
+        server.issueToken("owner@vidivo.test", "str_downtown")); // sessions are reset too
     EXPECT_EQ(owner.post("/api/v1/desktop-updates/check", check).json()["decision"], "none");
 }
 
