@@ -29,6 +29,19 @@ std::string hexByte(unsigned char c)
     return buf;
 }
 
+// "<1B 7A>" for an unknown command, "<07>" for a stray control byte.
+std::string unknownCommand(const char *first, int second)
+{
+    std::string out = "<";
+    out += first;
+    if (second >= 0) {
+        out += ' ';
+        out += hexByte(static_cast<unsigned char>(second));
+    }
+    out += '>';
+    return out;
+}
+
 class Renderer
 {
 public:
@@ -65,9 +78,7 @@ public:
                 } else if ((cmd == '-' || cmd == 'M' || cmd == 't') && n >= 0) {
                     i += 3; // underline, font, code page: no effect on the text
                 } else {
-                    text("<1B" + (cmd >= 0 ? " " + hexByte(static_cast<unsigned char>(cmd)) : "") +
-                             ">",
-                         false);
+                    text(unknownCommand("1B", cmd), false);
                     i += cmd >= 0 ? 2 : 1;
                 }
             } else if (c == 0x1D) {
@@ -84,9 +95,7 @@ public:
                 } else if (cmd == '!' && m >= 0) {
                     i += 3; // character size
                 } else {
-                    text("<1D" + (cmd >= 0 ? " " + hexByte(static_cast<unsigned char>(cmd)) : "") +
-                             ">",
-                         false);
+                    text(unknownCommand("1D", cmd), false);
                     i += cmd >= 0 ? 2 : 1;
                 }
             } else if (c == '\n') {
@@ -95,7 +104,7 @@ public:
             } else if (c == '\r') {
                 ++i;
             } else if (c < 0x20 || c == 0x7F) {
-                text("<" + hexByte(c) + ">", false);
+                text(unknownCommand(hexByte(c).c_str(), -1), false);
                 ++i;
             } else {
                 std::size_t j = i;

@@ -296,7 +296,9 @@ SalesState buildSalesSeed(const WorkspaceData &data, Time now)
                 sale.payment = payments[(d + j + store) % 5];
                 sale.orderType = types[(d + j) % 4];
                 if (sale.orderType == "dineIn") {
-                    sale.table = "T" + std::to_string(1 + (d + j) % 8);
+                    std::string table = "T";
+                    table += std::to_string(1 + (d + j) % 8);
+                    sale.table = table;
                 }
                 b.add(sale, store == 0 ? "str_downtown" : "str_harbour", ago(d, 10 + 2 * j),
                       nullptr);

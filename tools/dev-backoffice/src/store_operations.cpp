@@ -577,11 +577,10 @@ ApiReply StoreOperations::refund(const std::string &orderId, const ApiRequest &r
     if (!body) {
         return error;
     }
-    const auto amount = body->contains("refunded_amount") && (*body)["refunded_amount"].is_number()
-                            ? std::optional<double>((*body)["refunded_amount"].get<double>())
-                            : std::nullopt;
+    const Json amountValue = body->value("refunded_amount", Json(nullptr));
+    const double amount = amountValue.is_number() ? amountValue.get<double>() : 0.0;
     const Json &items = body->contains("items") ? (*body)["items"] : Json();
-    if (!amount || *amount <= 0 || !items.is_array() || items.empty()) {
+    if (amount <= 0 || !items.is_array() || items.empty()) {
         return invalid("refunded_amount must be above 0 and items must list what comes back.");
     }
     std::map<std::string, long long> sold, returned, asked;
@@ -612,7 +611,7 @@ ApiReply StoreOperations::refund(const std::string &orderId, const ApiRequest &r
         }
     }
     const double left = order["total"].get<double>() - order["refunded_amount"].get<double>();
-    if (*amount > left + 0.005) {
+    if (amount > left + 0.005) {
         return ApiReply::error(422, "REFUND_EXCEEDS_SALE",
                                "The refund is more than the sale has left.");
     }
@@ -621,7 +620,7 @@ ApiReply StoreOperations::refund(const std::string &orderId, const ApiRequest &r
                    {"order_id", order["receipt_id"]},
                    {"order_ref", order["id"]},
                    {"store_id", order["store_id"]},
-                   {"refunded_amount", *amount},
+                   {"refunded_amount", amount},
                    {"items", items},
                    {"approval_request_id", approvalId},
                    {"shift_id", nullptr},
@@ -631,7 +630,7 @@ ApiReply StoreOperations::refund(const std::string &orderId, const ApiRequest &r
         refund["shift_id"] = (*shift)["id"];
     }
     (*approval)["used_by"] = refund["id"];
-    order["refunded_amount"] = order["refunded_amount"].get<double>() + *amount;
+    order["refunded_amount"] = order["refunded_amount"].get<double>() + amount;
     for (const auto &[product, qty] : asked) {
         for (StockBalance &b : data_.balances) {
             if (b.productId == product && b.storeId == order["store_id"]) {
