@@ -123,6 +123,60 @@ void BM_CataloguePage(benchmark::State &state)
 }
 BENCHMARK(BM_CataloguePage)->UseRealTime()->MinTime(1.0);
 
+// Promotion evaluation of a 40-line cart against the seeded rules (what every cart change costs).
+void BM_EvaluatePromotions(benchmark::State &state)
+{
+    Fixture &f = plain();
+    httplib::Client client(f.server->baseUrl());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true); // the body goes out as its own write
+    std::string body = R"({"items":[)";
+    for (int i = 0; i < 40; ++i) {
+        body += std::string(i ? "," : "") + R"({"product_id":"prd_0)" + std::to_string(10 + i) +
+                R"(","category":")" + (i % 2 ? "Coffee" : "Bakery") +
+                R"(","price":"3.5","quantity":2})";
+    }
+    body += R"(],"order_total":"280.0"})";
+    const auto headers = headersFor(f);
+    for (auto _ : state) {
+        auto res =
+            client.Post("/api/v1/pos/promotions/evaluate", headers, body, "application/json");
+        if (!res || res->status != 200) {
+            state.SkipWithError("request failed");
+            break;
+        }
+        benchmark::DoNotOptimize(res->body.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluatePromotions)->UseRealTime()->MinTime(1.0);
+
+// Posting sales (each a new receipt id) on top of the seeded history.
+void BM_PostSale(benchmark::State &state)
+{
+    Fixture &f = plain();
+    httplib::Client client(f.server->baseUrl());
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    const auto headers = headersFor(f);
+    static long n = 0; // receipt ids stay unique across the runs of this benchmark
+    for (auto _ : state) {
+        const std::string body =
+            R"({"receipt_id":"BENCH-)" + std::to_string(++n) +
+            R"(","discount_type":"none","discount_value":0,"discount_amount":0,"tax_rate":0.1,)"
+            R"("tax_amount":0.28,"subtotal":2.8,"total":3.08,"order_type":"takeaway",)"
+            R"("payment_method":"cash","items":[{"product_id":"prd_017","sku":"COF-ESP-001",)"
+            R"("name":"Espresso","price":"2.8000","quantity":1}]})";
+        auto res = client.Post("/api/v1/pos/orders", headers, body, "application/json");
+        if (!res || res->status != 201) {
+            state.SkipWithError(res ? res->body.c_str() : "request failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PostSale)->UseRealTime()->MinTime(1.0);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,14 +1,20 @@
 // The dev-backoffice program: its command line, the "listening on" line and a clean stop.
 #include "backoffice_client.h"
 
+#include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <random>
 #include <spawn.h>
+#include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -110,6 +116,47 @@ TEST(DevBackofficeProgram, PrintsOneListeningLineServesAndStopsOnSigterm)
     std::filesystem::remove_all(dir);
 }
 
+TEST(DevBackofficeProgram, PrinterStandInSavesJobsToItsDirectory)
+{
+    std::random_device rd;
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("devbo-printer-" + std::to_string(rd()));
+    Program program({"--listen", "127.0.0.1:0", "--printer-listen", "127.0.0.1:0", "--printer-out",
+                     dir.string()});
+    const std::string line = program.readLine();
+    ASSERT_EQ(line.rfind("listening on http://127.0.0.1:", 0), 0u) << line;
+    httplib::Client admin(line.substr(13, line.size() - 14));
+    auto state = admin.Get("/__admin/printer");
+    ASSERT_TRUE(state);
+    const int port = Json::parse(state->body)["port"];
+    ASSERT_GT(port, 0);
+
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    const std::string job("\x1b@\x1b"
+                          "a\x01\x1b"
+                          "E\x01Vidivo Store\n\x1d"
+                          "VA\x03",
+                          25);
+    ASSERT_EQ(::send(fd, job.data(), job.size(), 0), static_cast<ssize_t>(job.size()));
+    close(fd);
+    for (int i = 0; i < 300 && !std::filesystem::exists(dir / "job-0001.txt"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::ifstream text(dir / "job-0001.txt");
+    std::stringstream rendered;
+    rendered << text.rdbuf();
+    EXPECT_EQ(rendered.str(), "B|          Vidivo Store\n=|[feed 3, full cut]\n");
+    EXPECT_EQ(std::filesystem::file_size(dir / "job-0001.bin"), job.size());
+    EXPECT_EQ(program.exitCode(SIGTERM), 0);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(DevBackofficeProgram, CommandLineMistakesAndHelp)
 {
     struct Row {
@@ -123,7 +170,10 @@ TEST(DevBackofficeProgram, CommandLineMistakesAndHelp)
         {{"--listen", "127.0.0.1"}, 2},
         {{"--listen", "127.0.0.1:99999"}, 2},
         {{"--listen", "127.0.0.1:0", "--bogus"}, 2},
-        {{"--listen", "203.0.113.7:0"}, 1}, // not an address of this machine
+        {{"--listen", "203.0.113.7:0"}, 1},                        // not an address of this machine
+        {{"--listen", "127.0.0.1:0", "--printer-out", "/tmp"}, 2}, // no --printer-listen
+        {{"--listen", "127.0.0.1:0", "--printer-listen", "nowhere"}, 2},
+        {{"--listen", "127.0.0.1:0", "--release-key", "/dev/null"}, 1}, // no key in it
     };
     for (const Row &row : rows) {
         std::string joined;

@@ -3,6 +3,7 @@
 #include "api_types.h"
 #include "fault_table.h"
 #include "png_image.h"
+#include "release_signer.h"
 #include "tls_material.h"
 #include "workspace.h"
 
@@ -86,13 +87,61 @@ std::string lowerName(std::string s)
 
 } // namespace
 
+namespace
+{
+
+std::shared_ptr<ReleaseSigner> signerFor(const Options &o)
+{
+    std::string file = o.releaseKeyFile;
+    if (file.empty() && o.tlsDir) {
+        std::filesystem::create_directories(*o.tlsDir);
+        file = (std::filesystem::path(*o.tlsDir) / "release-key.pem").string();
+    }
+    return ReleaseSigner::loadOrCreate(file);
+}
+
+} // namespace
+
+std::string developmentReleaseKeyFile()
+{
+    return DEV_BACKOFFICE_DEV_KEY_FILE;
+}
+
+namespace
+{
+// Validated update offer values.
+UpdateOffer checkedOffer(const std::string &decision, const std::string &version,
+                         const std::string &tamper)
+{
+    if (decision != "none" && decision != "optional" && decision != "required") {
+        throw std::invalid_argument("decision must be none, optional or required");
+    }
+    if (tamper != "none" && tamper != "signature" && tamper != "checksum" && tamper != "size") {
+        throw std::invalid_argument("tamper must be none, signature, checksum or size");
+    }
+    if (version.empty() || version.find_first_not_of("0123456789.") != std::string::npos) {
+        throw std::invalid_argument("version must be digits and dots");
+    }
+    return UpdateOffer{decision, version, tamper};
+}
+} // namespace
+
 class DevBackofficeImpl
 {
 public:
     explicit DevBackofficeImpl(Options o)
-        : options(std::move(o)), seed(buildSeed()), workspace(std::make_unique<Workspace>(seed))
+        : options(std::move(o)), seed(buildSeed()), signer(signerFor(options)),
+          clock(options.clock), workspace(freshWorkspace())
     {
     }
+
+    std::unique_ptr<Workspace> freshWorkspace()
+    {
+        // Called under `mutex` (or before any thread runs): the clock is read the same way.
+        return std::make_unique<Workspace>(
+            seed, [this] { return clock ? clock() : std::chrono::system_clock::now(); }, signer);
+    }
+    void serveDownload(const std::string &path, httplib::Response &res);
 
     void start();
     void stop();
@@ -113,6 +162,8 @@ public:
 
     const Options options;
     const WorkspaceData seed;
+    const std::shared_ptr<ReleaseSigner> signer;
+    std::function<std::chrono::system_clock::time_point()> clock; // guarded by `mutex`
 
     // Guards everything the request threads share.
     mutable std::mutex mutex;
@@ -135,6 +186,7 @@ public:
     bool refusing = false;
     int port = 0;
     std::optional<TlsMaterial> tls;
+    std::unique_ptr<PrinterStandIn> printer;
 };
 
 void DevBackofficeImpl::start()
@@ -149,6 +201,13 @@ void DevBackofficeImpl::start()
         tls = TlsMaterial::ensure(*options.tlsDir, options.host);
     }
     loadState();
+    if (options.printerHost) {
+        if (!printer) {
+            printer = std::make_unique<PrinterStandIn>(*options.printerHost, options.printerPort,
+                                                       options.printerOutDir);
+        }
+        printer->start(); // again after a stop, on the same port
+    }
     openServer(options.port);
     {
         std::lock_guard lock(mutex);
@@ -185,6 +244,9 @@ void DevBackofficeImpl::stop()
     }
     refusing = false;
     started = false;
+    if (printer) {
+        printer->stop();
+    }
     std::lock_guard lock(mutex);
     saveStateLocked();
 }
@@ -315,7 +377,7 @@ void DevBackofficeImpl::reset()
     {
         std::lock_guard lock(mutex);
         workspace->finishAllStreams();
-        workspace = std::make_unique<Workspace>(seed);
+        workspace = freshWorkspace();
         faults.clear();
         recorded.clear();
         saveStateLocked();
@@ -391,6 +453,10 @@ void DevBackofficeImpl::handle(const httplib::Request &req, httplib::Response &r
     }
     if (r.method == "GET" && r.path.rfind("/media/", 0) == 0) {
         serveMedia(r.path, res);
+        return;
+    }
+    if (r.method == "GET" && r.path.rfind("/downloads/", 0) == 0) {
+        serveDownload(r.path, res);
         return;
     }
 
@@ -470,6 +536,24 @@ void DevBackofficeImpl::serveMedia(const std::string &path, httplib::Response &r
                     "application/json");
 }
 
+void DevBackofficeImpl::serveDownload(const std::string &path, httplib::Response &res)
+{
+    // Installers download without a session, as from any file host.
+    std::optional<std::string> bytes;
+    {
+        std::lock_guard lock(mutex);
+        bytes = workspace->operations().installer(path.substr(std::string("/downloads/").size()));
+    }
+    if (!bytes) {
+        res.status = 404;
+        res.set_content(ApiReply::error(404, "NOT_FOUND", "No download at " + path).body,
+                        "application/json");
+        return;
+    }
+    res.status = 200;
+    res.set_content(*bytes, "application/x-msi");
+}
+
 void DevBackofficeImpl::handleAdmin(const httplib::Request &req, const ApiRequest &r,
                                     httplib::Response &res)
 {
@@ -531,7 +615,7 @@ void DevBackofficeImpl::adminRoute(const std::string &route, const Json &body,
         {
             std::lock_guard lock(mutex);
             workspace->finishAllStreams();
-            workspace = std::make_unique<Workspace>(seed);
+            workspace = freshWorkspace();
             faults.clear();
             recorded.clear();
             saveStateLocked();
@@ -605,6 +689,93 @@ void DevBackofficeImpl::adminRoute(const std::string &route, const Json &body,
         } catch (const std::invalid_argument &e) {
             reply(ApiReply::error(422, "VALIDATION_ERROR", e.what()));
         }
+    } else if (route == "POST /__admin/clock") {
+        std::lock_guard lock(mutex);
+        if (body.contains("now") && body.at("now").is_string()) {
+            const auto at = StoreClock::parseIsoUtc(body.at("now").get<std::string>());
+            if (!at) {
+                reply(ApiReply::error(422, "VALIDATION_ERROR",
+                                      "now must be like 2026-03-06T17:30:00Z."));
+                return;
+            }
+            const auto fixed = *at;
+            clock = [fixed] { return fixed; };
+        } else {
+            clock = nullptr;
+        }
+        reply(ApiReply::json(
+            200,
+            Json{{"now", StoreClock::isoUtc(clock ? clock() : std::chrono::system_clock::now())}}));
+    } else if (route == "GET /__admin/updates" || route == "POST /__admin/updates") {
+        std::lock_guard lock(mutex);
+        StoreOperations &ops = workspace->operations();
+        if (route[0] == 'P') {
+            try {
+                ops.setUpdateOffer(checkedOffer(body.value("decision", std::string("none")),
+                                                body.value("version", std::string("1.0.2")),
+                                                body.value("tamper", std::string("none"))));
+            } catch (const std::invalid_argument &e) {
+                reply(ApiReply::error(422, "VALIDATION_ERROR", e.what()));
+                return;
+            }
+        }
+        const UpdateOffer &offer = ops.updateOffer();
+        reply(ApiReply::json(200, Json{{"decision", offer.decision},
+                                       {"version", offer.version},
+                                       {"tamper", offer.tamper},
+                                       {"public_key", signer->publicKeyBase64()},
+                                       {"reports", ops.updateReports()}}));
+    } else if (route == "POST /__admin/notifications") {
+        std::lock_guard lock(mutex);
+        const auto ids = workspace->accountIds(body.value("email", std::string()));
+        if (!ids) {
+            reply(ApiReply::error(422, "VALIDATION_ERROR", "email must name a seeded account."));
+            return;
+        }
+        const int count = body.value("count", 1);
+        if (count < 1 || count > 1000) {
+            reply(ApiReply::error(422, "VALIDATION_ERROR", "count must be 1 to 1000."));
+            return;
+        }
+        for (int i = 0; i < count; ++i) {
+            workspace->operations().addNotification(ids->first, ids->second, body);
+        }
+        saveStateLocked();
+        reply(ApiReply::json(200, Json{{"added", count}}));
+    } else if (route == "GET /__admin/printer" || route == "POST /__admin/printer" ||
+               route == "DELETE /__admin/printer/jobs") {
+        if (!printer) {
+            reply(ApiReply::error(404, "NOT_FOUND", "No printer stand-in (--printer-listen)."));
+            return;
+        }
+        if (route[0] == 'P') {
+            const std::string mode = body.value("mode", std::string());
+            if (mode != "normal" && mode != "refuse" && mode != "stall") {
+                reply(ApiReply::error(422, "VALIDATION_ERROR",
+                                      "mode must be normal, refuse or stall."));
+                return;
+            }
+            printer->setMode(mode == "refuse"  ? PrinterMode::Refuse
+                             : mode == "stall" ? PrinterMode::Stall
+                                               : PrinterMode::Normal);
+        } else if (route[0] == 'D') {
+            printer->clearJobs();
+        }
+        Json jobs = Json::array();
+        for (const PrinterJob &job : printer->jobs()) {
+            jobs.push_back({{"number", job.number},
+                            {"size", job.bytes.size()},
+                            {"text", job.text},
+                            {"bin_file", job.binFile},
+                            {"text_file", job.textFile}});
+        }
+        const PrinterMode mode = printer->mode();
+        reply(ApiReply::json(200, Json{{"host", printer->host()},
+                                       {"port", printer->port()},
+                                       {"mode", mode == PrinterMode::Refuse  ? "refuse"
+                                                : mode == PrinterMode::Stall ? "stall"
+                                                                             : "normal"},
+                                       {"jobs", jobs}}));
     } else {
         reply(ApiReply::error(404, "NOT_FOUND", "No admin endpoint " + route));
     }
@@ -752,6 +923,61 @@ int DevBackoffice::openEventStreams() const
 {
     std::lock_guard lock(d->mutex);
     return d->workspace->openStreams();
+}
+
+void DevBackoffice::setClock(std::function<std::chrono::system_clock::time_point()> clock)
+{
+    std::lock_guard lock(d->mutex);
+    d->clock = std::move(clock);
+}
+
+void DevBackoffice::setReleaseOffer(const std::string &decision, const std::string &version,
+                                    const std::string &tamper)
+{
+    const UpdateOffer offer = checkedOffer(decision, version, tamper);
+    std::lock_guard lock(d->mutex);
+    d->workspace->operations().setUpdateOffer(offer);
+}
+
+std::string DevBackoffice::releasePublicKey() const
+{
+    return d->signer->publicKeyBase64();
+}
+
+std::vector<UpdateReport> DevBackoffice::updateReports() const
+{
+    std::lock_guard lock(d->mutex);
+    std::vector<UpdateReport> out;
+    for (const Json &r : d->workspace->operations().updateReports()) {
+        out.push_back(
+            {r.value("received_at", ""), r.value("device_id", ""), r.value("current_version", ""),
+             r["install_status"].is_string() ? r["install_status"].get<std::string>() : "",
+             r["error_message"].is_string() ? r["error_message"].get<std::string>() : ""});
+    }
+    return out;
+}
+
+void DevBackoffice::addNotification(const std::string &email, const std::string &code,
+                                    const std::string &priority, const std::string &parametersJson)
+{
+    const Json parameters = Json::parse(parametersJson, nullptr, false);
+    if (parameters.is_discarded() || !parameters.is_object()) {
+        throw std::invalid_argument("parameters must be a JSON object");
+    }
+    std::lock_guard lock(d->mutex);
+    const auto ids = d->workspace->accountIds(email);
+    if (!ids) {
+        throw std::invalid_argument("no seeded account " + email);
+    }
+    d->workspace->operations().addNotification(
+        ids->first, ids->second,
+        Json{{"code", code}, {"priority", priority}, {"parameters", parameters}});
+    d->saveStateLocked();
+}
+
+PrinterStandIn *DevBackoffice::printer()
+{
+    return d->printer.get();
 }
 
 } // namespace devbo

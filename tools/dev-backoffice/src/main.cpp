@@ -4,12 +4,14 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 namespace
 {
 
 const char *kUsage = R"(Usage: dev-backoffice --listen HOST:PORT [--tls-dir DIR] [--state FILE]
+                      [--printer-listen HOST:PORT [--printer-out DIR]] [--release-key FILE]
 
 Serves the development back office over seeded demo data.
 
@@ -17,7 +19,15 @@ Serves the development back office over seeded demo data.
                       (IPv6 hosts in brackets: [::1]:8443)
   --tls-dir DIR       serve HTTPS; uses, or creates there, a development CA
                       (ca.pem) and a certificate for HOST; without it, plain HTTP
-  --state FILE        keep PINs, the PIN length policy and sessions in FILE
+  --state FILE        keep PINs, the PIN length policy, sessions, sales, shifts,
+                      customers, promotions and notifications in FILE
+  --printer-listen HOST:PORT
+                      also run a raw-TCP thermal printer stand-in there
+  --printer-out DIR   save each print job as DIR/job-NNNN.bin and a text
+                      rendering as DIR/job-NNNN.txt
+  --release-key FILE  Ed25519 key (PEM) that signs release manifests; made
+                      there when missing (default: the development-only key
+                      the dev and demo presets trust)
   --help              show this text
 
 Once ready it prints one line "listening on <base url>". Fault switches are under
@@ -65,10 +75,25 @@ int main(int argc, char **argv)
             options.tlsDir = argv[++i];
         } else if (arg == "--state" && hasValue) {
             options.stateFile = argv[++i];
+        } else if (arg == "--printer-listen" && hasValue) {
+            std::string host;
+            if (!parseListen(argv[++i], host, options.printerPort)) {
+                std::cerr << "dev-backoffice: --printer-listen needs HOST:PORT\n";
+                return 2;
+            }
+            options.printerHost = host;
+        } else if (arg == "--printer-out" && hasValue) {
+            options.printerOutDir = argv[++i];
+        } else if (arg == "--release-key" && hasValue) {
+            options.releaseKeyFile = argv[++i];
         } else {
             std::cerr << "dev-backoffice: unknown or incomplete option " << arg << "\n\n" << kUsage;
             return 2;
         }
+    }
+    if (options.printerOutDir && !options.printerHost) {
+        std::cerr << "dev-backoffice: --printer-out needs --printer-listen\n";
+        return 2;
     }
     if (!haveListen) {
         std::cerr << "dev-backoffice: --listen HOST:PORT is required\n\n" << kUsage;
@@ -83,16 +108,22 @@ int main(int argc, char **argv)
     sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    devbo::DevBackoffice backoffice(options);
+    std::unique_ptr<devbo::DevBackoffice> owner;
     try {
-        backoffice.start();
+        owner = std::make_unique<devbo::DevBackoffice>(options);
+        owner->start();
     } catch (const std::exception &e) {
         std::cerr << "dev-backoffice: " << e.what() << '\n';
         return 1;
     }
+    devbo::DevBackoffice &backoffice = *owner;
     std::cout << "listening on " << backoffice.baseUrl() << std::endl;
     if (!backoffice.caFile().empty()) {
         std::cerr << "dev-backoffice: CA certificate " << backoffice.caFile() << '\n';
+    }
+    if (devbo::PrinterStandIn *printer = backoffice.printer()) {
+        std::cerr << "dev-backoffice: printer stand-in on " << printer->host() << ':'
+                  << printer->port() << '\n';
     }
 
     int received = 0;

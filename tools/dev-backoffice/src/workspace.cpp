@@ -89,7 +89,19 @@ const char *kRevokedEvent = "event: session.revoked\ndata: {\"reason\":\"session
 
 } // namespace
 
-Workspace::Workspace(WorkspaceData seed) : data_(std::move(seed)) {}
+Workspace::Workspace(WorkspaceData seed, Clock clock, std::shared_ptr<const ReleaseSigner> signer)
+    : data_(std::move(seed)), operations_(data_, std::move(clock), std::move(signer))
+{
+}
+
+std::optional<std::pair<std::string, std::string>> Workspace::accountIds(const std::string &email)
+{
+    const Account *account = findAccountByEmail(lower(trimmed(email)));
+    if (!account) {
+        return std::nullopt;
+    }
+    return std::make_pair(account->tenantId, account->userId);
+}
 
 ApiReply Workspace::handle(const ApiRequest &r)
 {
@@ -115,6 +127,29 @@ ApiReply Workspace::handle(const ApiRequest &r)
         {"GET", "/api/v1/ims/catalog/products", false},
         {"GET", "/api/v1/ims/inventory/balances", false},
     };
+    if (StoreOperations::handles(p)) {
+        Caller caller;
+        if (auto refused = authenticate(r, caller)) {
+            return *refused;
+        }
+        CallerScope scope;
+        scope.tenantId = caller.account->tenantId;
+        scope.userId = caller.account->userId;
+        scope.role = caller.account->role;
+        scope.storeId = caller.store ? caller.store->id : caller.session->storeId;
+        for (const Store &s : data_.stores) {
+            if (mayUseStore(*caller.account, s)) {
+                scope.storeIds.push_back(s.id);
+            }
+        }
+        scope.baseUrl = r.baseUrl;
+        ApiReply reply = operations_.handle(r, scope);
+        if (m != "GET" && reply.status < 300) {
+            dirty_ = true;
+        }
+        return reply;
+    }
+
     const Route *route = nullptr;
     bool pathKnown = false;
     for (const Route &candidate : routes) {
@@ -819,6 +854,7 @@ Json Workspace::toStateJson() const
     }
     state["sessions"] = sessions;
     state["session_counter"] = sessionCounter_;
+    state["store_operations"] = operations_.toStateJson();
     return state;
 }
 
@@ -856,6 +892,9 @@ void Workspace::applyStateJson(const Json &state)
         }
     }
     sessionCounter_ = state.value("session_counter", 0);
+    if (state.contains("store_operations")) {
+        operations_.applyStateJson(state["store_operations"]);
+    }
 }
 
 } // namespace devbo

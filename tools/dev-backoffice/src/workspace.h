@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api_types.h"
+#include "store_operations.h"
 #include "workspace_data.h"
 
 #include <chrono>
@@ -16,7 +17,7 @@ namespace devbo
 class Workspace
 {
 public:
-    explicit Workspace(WorkspaceData seed);
+    Workspace(WorkspaceData seed, Clock clock, std::shared_ptr<const ReleaseSigner> signer);
 
     ApiReply handle(const ApiRequest &request);
 
@@ -28,6 +29,9 @@ public:
     int openStreams() const;
 
     const Product *findProduct(const std::string &id) const;
+    StoreOperations &operations() { return operations_; }
+    // The account's tenant and user id; nothing for an unknown e-mail.
+    std::optional<std::pair<std::string, std::string>> accountIds(const std::string &email);
 
     Json toStateJson() const;
     void applyStateJson(const Json &state);
@@ -83,6 +87,7 @@ private:
     Json productJson(const Product &product, const std::string &baseUrl) const;
 
     WorkspaceData data_;
+    StoreOperations operations_;                 // after data_: it works on the same records
     std::map<std::string, Session> sessions_;    // by SHA-256 of the token
     std::vector<std::string> usedRecoveryCodes_; // "<user id>:<index>"
     int sessionCounter_ = 0;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dev_backoffice/printer_stand_in.h"
+
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +12,10 @@
 
 namespace devbo
 {
+
+// The development-only release signing key of tools/dev-backoffice/dev-keys/, whose public key the
+// dev and demo presets trust.
+std::string developmentReleaseKeyFile();
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -20,6 +27,25 @@ struct Options {
     std::chrono::milliseconds pingInterval{5000};
     // Newest requests kept for requests(); older ones are dropped.
     std::size_t maxRecordedRequests = 20000;
+    // Ed25519 key (PEM) that signs release manifests; made there when missing. Empty: made at
+    // first start and kept in tlsDir as release-key.pem, or in memory without a tlsDir.
+    std::string releaseKeyFile = developmentReleaseKeyFile();
+    // "Now" for promotion time windows, the 30-day summary and new timestamps; empty is the
+    // system clock. The seed's history is dated from it.
+    std::function<std::chrono::system_clock::time_point()> clock;
+    // A thermal-printer stand-in started and stopped with the server.
+    std::optional<std::string> printerHost;
+    int printerPort = 0;
+    std::optional<std::string> printerOutDir; // job-0001.bin / job-0001.txt
+};
+
+// One update check as received ("downloaded", "failed", "installed" reports carry a status).
+struct UpdateReport {
+    std::string receivedAt;
+    std::string deviceId;
+    std::string currentVersion;
+    std::string installStatus; // "" for a plain check
+    std::string errorMessage;
 };
 
 struct RecordedRequest {
@@ -71,6 +97,25 @@ public:
 
     // Number of event streams currently open (all sessions).
     int openEventStreams() const;
+
+    // Replaces the clock (empty: the system clock); reset() dates the seed from it again.
+    void setClock(std::function<std::chrono::system_clock::time_point()> clock);
+
+    // What the update check answers: decision "none", "optional" or "required"; a `version` above
+    // 1.0.1; `tamper` "none", or "signature", "checksum" or "size" to spoil that part of the
+    // release. Throws std::invalid_argument for other values. reset() goes back to "none".
+    void setReleaseOffer(const std::string &decision, const std::string &version = "1.0.2",
+                         const std::string &tamper = "none");
+    std::string releasePublicKey() const; // base64 of the 32-byte Ed25519 public key
+    std::vector<UpdateReport> updateReports() const;
+
+    // Adds an unread notification to the inbox of a seeded account; `parametersJson` is a JSON
+    // object text (title, message).
+    void addNotification(const std::string &email, const std::string &code,
+                         const std::string &priority, const std::string &parametersJson = "{}");
+
+    // The printer stand-in when Options::printerHost is set (after start()), else nullptr.
+    PrinterStandIn *printer();
 
 private:
     std::unique_ptr<DevBackofficeImpl> d;

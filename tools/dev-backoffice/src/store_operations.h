@@ -1,0 +1,132 @@
+#pragma once
+
+#include "api_types.h"
+#include "release_signer.h"
+#include "store_clock.h"
+#include "workspace_data.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devbo
+{
+
+// Who is calling, as the workspace authenticated them.
+struct CallerScope {
+    std::string tenantId;
+    std::string userId;
+    std::string role;
+    std::string storeId;               // X-Store-Id, else the session's store; may be empty
+    std::vector<std::string> storeIds; // every store the account may use
+    std::string baseUrl;
+};
+
+// What the update check offers ("none", "optional", "required") and how the release is spoiled
+// on purpose ("none", "signature", "checksum", "size").
+struct UpdateOffer {
+    std::string decision = "none";
+    std::string version = "1.0.2";
+    std::string tamper = "none";
+};
+
+// A sale as kept: the reply form, and what a repeated post is compared against.
+struct OrderRecord {
+    Json order;
+    std::string requestKey; // compact dump of the posted body, member order ignored
+    std::string firstReply; // the 201 body the first post got
+};
+
+// The store's trading data: sales, refunds, conflicts, approvals, promotions, customers, shifts,
+// notifications and update reports.
+struct SalesState {
+    std::vector<OrderRecord> orders; // oldest first
+    std::vector<Json> conflicts;
+    std::vector<Json> refunds;
+    std::vector<Json> approvals;
+    std::vector<Json> promotions;
+    std::vector<Json> customers;
+    std::vector<Json> groups;
+    std::vector<Json> shifts;
+    std::vector<Json> notifications; // each names its "user_id"
+    std::vector<Json> updateReports;
+    std::map<std::string, int> counters;
+};
+
+// A sale in its reply form from a checkout payload ("dineIn" becomes "dine_in").
+Json orderFromPayload(const Json &payload, const std::string &id, const std::string &tenantId,
+                      const std::string &storeId, const std::string &createdAt);
+// What tells two posted bodies apart (member order does not).
+std::string requestKeyOf(const Json &body);
+
+// The seeded sales history, shifts, promotions, customers and notifications, dated from `now`.
+SalesState buildSalesSeed(const WorkspaceData &data, std::chrono::system_clock::time_point now);
+
+// Endpoints for selling, returns, approvals, promotions, customers, shifts, reports,
+// notifications and desktop updates. Not thread-safe: the server calls it under its mutex.
+class StoreOperations
+{
+public:
+    StoreOperations(WorkspaceData &data, Clock clock, std::shared_ptr<const ReleaseSigner> signer);
+
+    static bool handles(const std::string &path);
+    ApiReply handle(const ApiRequest &request, const CallerScope &caller);
+
+    void setClock(Clock clock) { clock_ = std::move(clock); }
+    void setUpdateOffer(UpdateOffer offer) { offer_ = std::move(offer); }
+    const UpdateOffer &updateOffer() const { return offer_; }
+    const std::vector<Json> &updateReports() const { return state_.updateReports; }
+    // The installer bytes for a file name under /downloads/, or nothing.
+    std::optional<std::string> installer(const std::string &fileName);
+    void addNotification(const std::string &tenantId, const std::string &userId, Json entry);
+
+    Json toStateJson() const;
+    void applyStateJson(const Json &state);
+
+private:
+    using Time = std::chrono::system_clock::time_point;
+
+    ApiReply postOrder(const ApiRequest &r, const CallerScope &c);
+    ApiReply listOrders(const CallerScope &c);
+    ApiReply listConflicts(const CallerScope &c);
+    ApiReply resolveConflict(const std::string &id, const CallerScope &c);
+    ApiReply refund(const std::string &orderId, const ApiRequest &r, const CallerScope &c);
+    ApiReply authorize(const ApiRequest &r, const CallerScope &c);
+    ApiReply listPromotions(const CallerScope &c);
+    ApiReply createPromotion(const ApiRequest &r, const CallerScope &c);
+    ApiReply deletePromotion(const std::string &id, const CallerScope &c);
+    ApiReply evaluate(const ApiRequest &r, const CallerScope &c);
+    ApiReply listCustomers(const ApiRequest &r, const CallerScope &c);
+    ApiReply saveCustomer(const ApiRequest &r, const CallerScope &c, const std::string &id);
+    ApiReply deleteCustomer(const std::string &id, const CallerScope &c);
+    ApiReply listGroups(const CallerScope &c);
+    ApiReply saveGroup(const ApiRequest &r, const CallerScope &c, const std::string &id);
+    ApiReply deleteGroup(const std::string &id, const CallerScope &c);
+    ApiReply activeShift(const CallerScope &c);
+    ApiReply openShift(const ApiRequest &r, const CallerScope &c);
+    ApiReply closeShift(const std::string &id, const ApiRequest &r, const CallerScope &c);
+    ApiReply shiftReport(const std::string &id, const CallerScope &c);
+    ApiReply analytics(const CallerScope &c);
+    ApiReply inbox(const CallerScope &c);
+    ApiReply markNotification(const std::string &id, const char *field, const CallerScope &c);
+    ApiReply updateCheck(const ApiRequest &r, const CallerScope &c);
+
+    bool visibleStore(const CallerScope &c, const std::string &storeId) const;
+    OrderRecord *findOrder(const CallerScope &c, const std::string &id);
+    Json *findIn(std::vector<Json> &list, const std::string &tenantId, const std::string &id);
+    Json *openShiftOf(const std::string &tenantId, const std::string &storeId);
+    const Store *storeOf(const CallerScope &c) const;
+    std::string nextId(const std::string &prefix);
+    Time now() const { return clock_(); }
+
+    WorkspaceData &data_;
+    Clock clock_;
+    std::shared_ptr<const ReleaseSigner> signer_;
+    UpdateOffer offer_;
+    SalesState state_;
+    std::map<std::string, std::string> installers_; // by version
+};
+
+} // namespace devbo
