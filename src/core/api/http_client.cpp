@@ -218,6 +218,16 @@ QCoro::Task<nlohmann::ordered_json> HttpClient::send(QByteArray verb, QString pa
                                                      nlohmann::ordered_json body,
                                                      HttpRequestOptions options)
 {
+    auto exchange = sendForReply(std::move(verb), std::move(path), std::move(query),
+                                 std::move(body), std::move(options));
+    HttpReply reply = co_await std::move(exchange);
+    co_return std::move(reply.body);
+}
+
+QCoro::Task<HttpReply> HttpClient::sendForReply(QByteArray verb, QString path, HttpQuery query,
+                                                nlohmann::ordered_json body,
+                                                HttpRequestOptions options)
+{
     std::optional<QString> sentToken;
     QNetworkRequest request = buildRequest(path, query, options.headers, &sentToken);
     request.setTransferTimeout(int(m_transferTimeout.count()));
@@ -243,7 +253,7 @@ QCoro::Task<nlohmann::ordered_json> HttpClient::send(QByteArray verb, QString pa
     if (!decoded)
         throw HttpError(HttpErrorKind::Other, statusOf(reply.get()), nullptr,
                         QNetworkReply::NoError, QStringLiteral("reply is not JSON"));
-    co_return std::move(*decoded);
+    co_return HttpReply{statusOf(reply.get()).value_or(0), std::move(*decoded)};
 }
 
 QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, HttpQuery query,

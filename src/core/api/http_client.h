@@ -35,6 +35,12 @@ struct HttpRequestOptions {
     std::optional<HttpCancelToken> cancel; // lets the caller cancel the request
 };
 
+// A successful reply: its status (200-299) and decoded JSON body (an empty body is null).
+struct HttpReply {
+    int status = 0;
+    nlohmann::ordered_json body;
+};
+
 // httpClientProvider: the one client for back-office calls. Paths are relative to the base URL,
 // bodies and replies are JSON (an empty reply is null). Every request carries the default headers
 // and the session headers read when it starts; a 401 reply clears the session. Failures throw
@@ -63,6 +69,9 @@ public:
     QCoro::Task<nlohmann::ordered_json> send(QByteArray verb, QString path, HttpQuery query,
                                              nlohmann::ordered_json body,
                                              HttpRequestOptions options);
+    // As send(), for callers that branch on which success status came back.
+    QCoro::Task<HttpReply> sendForReply(QByteArray verb, QString path, HttpQuery query,
+                                        nlohmann::ordered_json body, HttpRequestOptions options);
 
     // A GET whose body is read as it arrives, with no transfer time-out (for long quiet streams).
     // Returns once the reply's headers show a 2xx status; other outcomes throw HttpError as for
