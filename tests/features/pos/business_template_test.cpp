@@ -14,7 +14,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using F = FeatureFlag;
 
@@ -50,8 +51,8 @@ TEST(BusinessTemplateConfig, DefaultFeaturesInTheirOrder)
          {F::customerSelection, F::orderTypeTakeaway, F::orderTypeDelivery, F::barcodeCheckout,
           F::productVariants, F::splitBill, F::discount}},
         {BusinessTemplate::beautySalon,
-         {F::customerSelection, F::orderTypeTakeaway, F::tableManagement,
-          F::appointmentScheduling, F::discount}},
+         {F::customerSelection, F::orderTypeTakeaway, F::tableManagement, F::appointmentScheduling,
+          F::discount}},
         {BusinessTemplate::serviceCenter,
          {F::customerSelection, F::orderTypeTakeaway, F::appointmentScheduling, F::discount}},
     };
@@ -76,7 +77,8 @@ TEST(BusinessTemplateConfig, DefaultFeaturesInTheirOrder)
 TEST_F(BusinessTemplateTest, AFreshStartIsRetailWithItsSixFlagsAndTheTableView)
 {
     EXPECT_EQ(templates().state(), BusinessTemplate::retail);
-    EXPECT_EQ(features().state(), BusinessTemplateConfig::defaultFeatures(BusinessTemplate::retail));
+    EXPECT_EQ(features().state(),
+              BusinessTemplateConfig::defaultFeatures(BusinessTemplate::retail));
     EXPECT_EQ(features().state().size(), 6);
     EXPECT_EQ(scope.get<RestaurantViewNotifier>().state(), RestaurantView::tables);
 
@@ -118,25 +120,23 @@ TEST_F(BusinessTemplateTest, SwitchingRunsTheSixStepsInOrder)
     QObject::connect(&templates(), &Notifier::stateChanged, record("template"));
     QObject::connect(&scope.get<SelectedCategoryNotifier>(), &Notifier::stateChanged,
                      record("category"));
-    QObject::connect(&scope.get<SearchQueryNotifier>(), &Notifier::stateChanged,
-                     record("search"));
+    QObject::connect(&scope.get<SearchQueryNotifier>(), &Notifier::stateChanged, record("search"));
     QObject::connect(&tabs(), &Notifier::stateChanged, record("tabs"));
     QObject::connect(&features(), &Notifier::stateChanged, record("features"));
 
     templates().setBusinessTemplate(BusinessTemplate::restaurant);
     // Choosing "tab-1" is a change of the tabs' state (the selection lives there), then the
     // reset leaves the one fresh tab.
-    EXPECT_EQ(steps, QStringList({
-                         "template [category=Bakery search=bread selected=" + second +
-                             " tabs=2 table=0]",
-                         "category [category=All Items search=bread selected=" + second +
-                             " tabs=2 table=0]",
-                         "search [category=All Items search= selected=" + second +
-                             " tabs=2 table=0]",
-                         "tabs [category=All Items search= selected=tab-1 tabs=2 table=0]",
-                         "tabs [category=All Items search= selected=tab-1 tabs=1 table=0]",
-                         "features [category=All Items search= selected=tab-1 tabs=1 table=1]",
-                     }))
+    EXPECT_EQ(
+        steps,
+        QStringList({
+            "template [category=Bakery search=bread selected=" + second + " tabs=2 table=0]",
+            "category [category=All Items search=bread selected=" + second + " tabs=2 table=0]",
+            "search [category=All Items search= selected=" + second + " tabs=2 table=0]",
+            "tabs [category=All Items search= selected=tab-1 tabs=2 table=0]",
+            "tabs [category=All Items search= selected=tab-1 tabs=1 table=0]",
+            "features [category=All Items search= selected=tab-1 tabs=1 table=1]",
+        }))
         << steps.join('\n').toStdString();
 }
 
@@ -156,7 +156,8 @@ TEST_F(BusinessTemplateTest, RestaurantAndBackSwitchesTheTableFlag)
 
     templates().setBusinessTemplate(BusinessTemplate::retail);
     EXPECT_FALSE(features().isOn(F::tableManagement));
-    EXPECT_EQ(features().state(), BusinessTemplateConfig::defaultFeatures(BusinessTemplate::retail));
+    EXPECT_EQ(features().state(),
+              BusinessTemplateConfig::defaultFeatures(BusinessTemplate::retail));
 }
 
 TEST_F(BusinessTemplateTest, TheActiveTemplateAgainStillResetsTabsAndToggles)

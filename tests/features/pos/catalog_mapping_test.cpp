@@ -7,14 +7,18 @@
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace
+{
 
 Product mapOne(const json &entry, const json &balances = json::array())
 {
     return productFromCatalogEntry(entry, stockTotals(balances));
 }
 
-json variant(const char *label, const char *value) { return {{"name", label}, {"option", value}}; }
+json variant(const char *label, const char *value)
+{
+    return {{"name", label}, {"option", value}};
+}
 
 } // namespace
 
@@ -32,8 +36,7 @@ TEST(CatalogMapping, StockIsTheTruncatedSumOfTheProductsBalancesWithinLimits)
          5},
         {"above the limit", json::parse(R"([{"product_id":"p1","available_quantity":12000}])"),
          9999},
-        {"negative total",
-         json::parse(R"([{"product_id":"p1","available_quantity":4},
+        {"negative total", json::parse(R"([{"product_id":"p1","available_quantity":4},
                          {"product_id":"p1","available_quantity":-6.5}])"),
          0},
         {"other products and odd entries ignored",
@@ -59,9 +62,9 @@ TEST(CatalogMapping, StockIsTheTruncatedSumOfTheProductsBalancesWithinLimits)
         EXPECT_EQ(mapOne({{"id", "p1"}}, c.balances).stock(), c.stock);
     }
     // An id given as a number is compared through its text form.
-    EXPECT_EQ(mapOne({{"id", 1}}, json::parse(R"([{"product_id":"1","available_quantity":4}])"))
-                  .stock(),
-              4);
+    EXPECT_EQ(
+        mapOne({{"id", 1}}, json::parse(R"([{"product_id":"1","available_quantity":4}])")).stock(),
+        4);
 }
 
 TEST(CatalogMapping, VariantsFeedSizesColorsAndOneThirdOption)
@@ -85,12 +88,7 @@ TEST(CatalogMapping, VariantsFeedSizesColorsAndOneThirdOption)
          {"Black", "White"},
          {},
          ""},
-        {"size wins over color in one label",
-         {variant("Color size", "L")},
-         {"L"},
-         {},
-         {},
-         ""},
+        {"size wins over color in one label", {variant("Color size", "L")}, {"L"}, {}, {}, ""},
         {"empty and missing labels are skipped",
          json::parse(R"([{"name":"","option":"x"},{"option":"y"},{"name":null,"option":"z"}])"),
          {},
@@ -103,12 +101,7 @@ TEST(CatalogMapping, VariantsFeedSizesColorsAndOneThirdOption)
          {},
          {"Oat", "Slim"},
          "Milk"},
-        {"missing option is an empty value",
-         json::parse(R"([{"name":"Size"}])"),
-         {""},
-         {},
-         {},
-         ""},
+        {"missing option is an empty value", json::parse(R"([{"name":"Size"}])"), {""}, {}, {}, ""},
         {"null variants", json(nullptr), {}, {}, {}, ""},
     };
     for (const Case &c : cases) {
@@ -134,8 +127,7 @@ TEST(CatalogMapping, ImageIsThePrimaryMediaElseTheFirst)
          "b.png"},
         {"primary under the short key",
          json::parse(R"([{"path":"a.png"},{"path":"b.png","primary":true}])"), "b.png"},
-        {"no primary: the first", json::parse(R"([{"path":"a.png"},{"path":"b.png"}])"),
-         "a.png"},
+        {"no primary: the first", json::parse(R"([{"path":"a.png"},{"path":"b.png"}])"), "a.png"},
         {"a primary flag that is not a boolean does not count",
          json::parse(R"([{"path":"a.png"},{"path":"b.png","is_primary":"true"}])"), "a.png"},
         {"url when there is no path", json::parse(R"([{"url":"u.png"}])"), "u.png"},
@@ -180,17 +172,16 @@ TEST(CatalogMapping, UnexpectedShapesFailTheWholeReply)
     const json good = json::parse(R"([{"id":"p1"}])");
     EXPECT_THROW(productsFromCatalog(json::parse(R"({"items":[]})"), json::array()),
                  CatalogFormatError);
-    EXPECT_THROW(productsFromCatalog(good, json::parse(R"({"balances":[]})")),
-                 CatalogFormatError);
-    EXPECT_THROW(productsFromCatalog(json::parse(R"([{"id":"p1","variants":["Size"]}])"),
-                                     json::array()),
-                 CatalogFormatError);
-    EXPECT_THROW(productsFromCatalog(json::parse(R"([{"id":"p1","variants":"Size"}])"),
-                                     json::array()),
-                 CatalogFormatError);
-    EXPECT_THROW(productsFromCatalog(json::parse(R"([{"id":"p1","media_attachments":{}}])"),
-                                     json::array()),
-                 CatalogFormatError);
+    EXPECT_THROW(productsFromCatalog(good, json::parse(R"({"balances":[]})")), CatalogFormatError);
+    EXPECT_THROW(
+        productsFromCatalog(json::parse(R"([{"id":"p1","variants":["Size"]}])"), json::array()),
+        CatalogFormatError);
+    EXPECT_THROW(
+        productsFromCatalog(json::parse(R"([{"id":"p1","variants":"Size"}])"), json::array()),
+        CatalogFormatError);
+    EXPECT_THROW(
+        productsFromCatalog(json::parse(R"([{"id":"p1","media_attachments":{}}])"), json::array()),
+        CatalogFormatError);
 
     // Entries that are not objects are skipped; null bodies are empty lists.
     const auto products =
@@ -225,16 +216,22 @@ TEST(CatalogMapping, CachedRowsAndCacheRows)
     EXPECT_EQ(products[2].stock(), 3);
 
     const QList<Product> catalogue{
-        Product({.id = "a", .name = "A", .sku = "SA", .price = 1.5, .imageUrl = "i",
-                 .category = "Bakery", .stock = 4}),
+        Product({.id = "a",
+                 .name = "A",
+                 .sku = "SA",
+                 .price = 1.5,
+                 .imageUrl = "i",
+                 .category = "Bakery",
+                 .stock = 4}),
         Product({.id = "b", .category = "Apparel"}),
         Product({.id = "c", .category = "Bakery"}),
     };
     EXPECT_EQ(productCacheRows(catalogue)[0],
               json::parse(R"({"id":"a","sku":"SA","name":"A","price":1.5,"stock":4,
                               "category_id":"Bakery","image_url":"i"})"));
-    EXPECT_EQ(categoryCacheRows(catalogue),
-              json::parse(R"([{"id":"Bakery","name":"Bakery"},{"id":"Apparel","name":"Apparel"}])"));
+    EXPECT_EQ(
+        categoryCacheRows(catalogue),
+        json::parse(R"([{"id":"Bakery","name":"Bakery"},{"id":"Apparel","name":"Apparel"}])"));
 }
 
 TEST(CatalogFilter, CategoryAndSearchTogether)

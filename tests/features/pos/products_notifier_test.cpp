@@ -17,14 +17,14 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace
+{
 
 constexpr const char *kProducts = "/api/v1/ims/catalog/products";
 constexpr const char *kBalances = "/api/v1/ims/inventory/balances";
@@ -86,10 +86,7 @@ protected:
     }
 
     // Fills the cache the way a load does, before any load runs.
-    void fillCache(json rows)
-    {
-        runTask(scope.get<OfflineQueue>().cacheProducts(std::move(rows)));
-    }
+    void fillCache(json rows) { runTask(scope.get<OfflineQueue>().cacheProducts(std::move(rows))); }
 
     json cachedRows() { return runTask(scope.get<OfflineQueue>().getCachedProducts()); }
 
@@ -124,9 +121,9 @@ TEST_F(CatalogTest, SignInLoadsTheFirstPageWithTheStoresStockAndCachesIt)
     EXPECT_EQ(shoe->imageUrl(),
               QString::fromStdString(bo().baseUrl()) + "/media/products/" + shoe->id() + ".png");
     EXPECT_EQ(shoe->sizes().first(), "38");
-    EXPECT_EQ(byName(list, "Tote Bag")->imageUrl(),
-              QString::fromStdString(bo().baseUrl()) + "/media/products/" +
-                  byName(list, "Tote Bag")->id() + ".png");
+    EXPECT_EQ(byName(list, "Tote Bag")->imageUrl(), QString::fromStdString(bo().baseUrl()) +
+                                                        "/media/products/" +
+                                                        byName(list, "Tote Bag")->id() + ".png");
     EXPECT_EQ(byName(list, "Canvas Sneaker")->thirdOptionName(), "Colour");
     EXPECT_EQ(byName(list, "Notebook A5")->category(), "Vidivo Basics");
     EXPECT_EQ(byName(list, "Gift Wrap")->category(), "General");
@@ -144,8 +141,8 @@ TEST_F(CatalogTest, SignInLoadsTheFirstPageWithTheStoresStockAndCachesIt)
 
     // Categories: "All Items" then the sorted distinct categories.
     EXPECT_EQ(scope.get<CategoriesNotifier>().state(),
-              QStringList({"All Items", "Accessories", "Apparel", "Bakery", "Coffee",
-                           "Electronics", "Footwear", "General", "Pharmacy", "Vidivo Basics"}));
+              QStringList({"All Items", "Accessories", "Apparel", "Bakery", "Coffee", "Electronics",
+                           "Footwear", "General", "Pharmacy", "Vidivo Basics"}));
 }
 
 TEST_F(CatalogTest, EverySessionChangeEmptiesAndReloadsForTheNewStore)
@@ -277,8 +274,7 @@ TEST_F(CatalogTest, BadRepliesFallBackAndAnEmptyListEmptiesTheCatalogue)
     const Case failures[] = {
         {"error status", kProducts, 503, R"({"error":{"code":"DOWN","message":"later"}})"},
         {"not a list", kProducts, 200, R"({"products":[]})"},
-        {"a variant that is not an object", kProducts, 200,
-         R"([{"id":"p1","variants":["Size"]}])"},
+        {"a variant that is not an object", kProducts, 200, R"([{"id":"p1","variants":["Size"]}])"},
         {"balances not a list", kBalances, 200, R"({"balances":[]})"},
         {"balances unauthorised for this call", kBalances, 403,
          R"({"error":{"code":"STORE_FORBIDDEN","message":"no"}})"},
@@ -311,8 +307,8 @@ TEST_F(CatalogTest, AnUnreadableCacheIsLoggedAndChangesNothing)
     bo().refuseAll(true);
     LogCapture log;
     signIn("str_downtown");
-    ASSERT_TRUE(waitUntil(
-        [&] { return log.joined().contains("Failed to read SQLite product cache: "); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return log.joined().contains("Failed to read SQLite product cache: "); }));
     bo().refuseAll(false);
     EXPECT_EQ(log.lines().size(), 2) << log.joined().toStdString();
     EXPECT_TRUE(catalogue.state().isEmpty());
@@ -377,8 +373,7 @@ TEST_F(CatalogTest, GridModelFollowsTheFilterAndTheStock)
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.data(model.index(0), model.roleNames().key("name")).toString(),
               "Sourdough Loaf");
-    EXPECT_EQ(model.data(model.index(0), ProductGridModel::RecordRole).value<Product>().stock(),
-              5);
+    EXPECT_EQ(model.data(model.index(0), ProductGridModel::RecordRole).value<Product>().stock(), 5);
 
     // A sale lowers the stock: the one row changes in place.
     changed.clear();

@@ -1,6 +1,7 @@
 #include "features/pos/models/business_template.h"
 
-namespace {
+namespace
+{
 
 struct TemplateText {
     BusinessTemplate value;
@@ -38,7 +39,10 @@ QList<BusinessTemplate> allBusinessTemplates()
     return all;
 }
 
-QString enumName(BusinessTemplate value) { return QString::fromLatin1(textOf(value).name); }
+QString enumName(BusinessTemplate value)
+{
+    return QString::fromLatin1(textOf(value).name);
+}
 
 std::optional<BusinessTemplate> businessTemplateFromName(const QString &name)
 {
@@ -54,4 +58,7 @@ QString businessTemplateLabel(BusinessTemplate value)
     return QString::fromLatin1(textOf(value).label);
 }
 
-QString businessTemplateIcon(BusinessTemplate value) { return QString(QChar(textOf(value).icon)); }
+QString businessTemplateIcon(BusinessTemplate value)
+{
+    return QString(QChar(textOf(value).icon));
+}

@@ -22,8 +22,7 @@ FeatureSet BusinessTemplateConfig::defaultFeatures(BusinessTemplate businessTemp
         return {F::customerSelection, F::orderTypeTakeaway, F::tableManagement,
                 F::appointmentScheduling, F::discount};
     case BusinessTemplate::serviceCenter:
-        return {F::customerSelection, F::orderTypeTakeaway, F::appointmentScheduling,
-                F::discount};
+        return {F::customerSelection, F::orderTypeTakeaway, F::appointmentScheduling, F::discount};
     }
     return {F::customerSelection, F::orderTypeTakeaway, F::orderTypeDelivery,
             F::barcodeCheckout,   F::productVariants,   F::discount};

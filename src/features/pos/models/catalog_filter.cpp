@@ -1,6 +1,7 @@
 #include "features/pos/models/catalog_filter.h"
 
-namespace {
+namespace
+{
 
 // The rule, with the lower-cased forms computed by the caller.
 bool shown(const Product &p, const QString &lowerName, const QString &lowerCategory,
@@ -40,8 +41,8 @@ QList<qsizetype> CatalogFilter::rows(const QString &category, const QString &sea
     const QString lowerSearch = search.toLower();
     QList<qsizetype> visible;
     for (qsizetype i = 0; i < m_products.size(); ++i) {
-        if (shown(m_products[i], m_lowerNames[i], m_lowerCategories[i], category, allItems,
-                  search, lowerSearch))
+        if (shown(m_products[i], m_lowerNames[i], m_lowerCategories[i], category, allItems, search,
+                  lowerSearch))
             visible.append(i);
     }
     return visible;
@@ -55,8 +56,7 @@ QList<Product> CatalogFilter::apply(const QString &category, const QString &sear
     return out;
 }
 
-bool CatalogFilter::matches(const Product &product, const QString &category,
-                            const QString &search)
+bool CatalogFilter::matches(const Product &product, const QString &category, const QString &search)
 {
     return shown(product, product.name().toLower(), product.category().toLower(), category,
                  category == allItemsCategory(), search, search.toLower());

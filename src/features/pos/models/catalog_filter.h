@@ -7,7 +7,10 @@
 #include <QStringList>
 
 // The category that stands for "no category filter".
-inline QString allItemsCategory() { return QStringLiteral("All Items"); }
+inline QString allItemsCategory()
+{
+    return QStringLiteral("All Items");
+}
 
 // The product grid's search-and-category filter over one catalogue.
 //

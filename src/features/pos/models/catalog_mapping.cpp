@@ -5,14 +5,14 @@
 #include "features/pos/models/catalog_format_error.h"
 
 #include <QSet>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace
+{
 
 const QString kGeneral = QStringLiteral("General");
 const QString kOneSize = QStringLiteral("One Size");

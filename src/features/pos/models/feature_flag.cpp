@@ -1,6 +1,7 @@
 #include "features/pos/models/feature_flag.h"
 
-namespace {
+namespace
+{
 
 struct FlagText {
     FeatureFlag flag;
@@ -59,7 +60,10 @@ QList<FeatureFlag> allFeatureFlags()
     return all;
 }
 
-QString enumName(FeatureFlag flag) { return QString::fromLatin1(textOf(flag).name); }
+QString enumName(FeatureFlag flag)
+{
+    return QString::fromLatin1(textOf(flag).name);
+}
 
 std::optional<FeatureFlag> featureFlagFromName(const QString &name)
 {
@@ -70,7 +74,10 @@ std::optional<FeatureFlag> featureFlagFromName(const QString &name)
     return std::nullopt;
 }
 
-QString featureFlagTitle(FeatureFlag flag) { return QString::fromLatin1(textOf(flag).title); }
+QString featureFlagTitle(FeatureFlag flag)
+{
+    return QString::fromLatin1(textOf(flag).title);
+}
 
 QString featureFlagDescription(FeatureFlag flag)
 {

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 // A feature of the register that the business template switches on and the operator can toggle.

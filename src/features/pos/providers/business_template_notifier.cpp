@@ -17,7 +17,10 @@ BusinessTemplateNotifier::BusinessTemplateNotifier(AppScope &scope)
 {
 }
 
-void BusinessTemplateNotifier::build() { setState(BusinessTemplate::retail); }
+void BusinessTemplateNotifier::build()
+{
+    setState(BusinessTemplate::retail);
+}
 
 void BusinessTemplateNotifier::setBusinessTemplate(BusinessTemplate businessTemplate)
 {

@@ -5,7 +5,6 @@
 #include "features/pos/providers/products_notifier.h"
 
 #include <QSet>
-
 #include <algorithm>
 
 CategoriesNotifier::CategoriesNotifier(AppScope &scope)

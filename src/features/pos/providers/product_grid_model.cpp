@@ -7,7 +7,8 @@
 
 #include <QMetaProperty>
 
-namespace {
+namespace
+{
 
 // Inserted plus removed positions between two ascending lists.
 qsizetype changeCount(const QList<qsizetype> &from, const QList<qsizetype> &to)
@@ -73,7 +74,10 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
     return meta.property(property).readOnGadget(&product);
 }
 
-QHash<int, QByteArray> ProductGridModel::roleNames() const { return m_roles; }
+QHash<int, QByteArray> ProductGridModel::roleNames() const
+{
+    return m_roles;
+}
 
 Product ProductGridModel::productAt(int row) const
 {

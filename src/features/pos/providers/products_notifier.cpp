@@ -9,13 +9,13 @@
 
 #include <QDebug>
 #include <QPointer>
-
 #include <algorithm>
 #include <utility>
 
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace
+{
 
 const QString kProductsPath = QStringLiteral("/api/v1/ims/catalog/products");
 const QString kBalancesPath = QStringLiteral("/api/v1/ims/inventory/balances");
@@ -64,7 +64,10 @@ void ProductsNotifier::build()
     });
 }
 
-void ProductsNotifier::refresh() { loadFromBackend(); }
+void ProductsNotifier::refresh()
+{
+    loadFromBackend();
+}
 
 QCoro::Task<> ProductsNotifier::loadFromBackend()
 {
@@ -97,9 +100,9 @@ QCoro::Task<> ProductsNotifier::loadFromBackend()
     if (!self || !self->isCurrent(epoch))
         co_return;
 
-    qWarning().noquote() << QStringLiteral(
-                                "Failed to load products from backend, trying local SQLite cache: ") +
-                                describe(failure);
+    qWarning().noquote()
+        << QStringLiteral("Failed to load products from backend, trying local SQLite cache: ") +
+               describe(failure);
     OfflineQueue &queue = m_queue;
     json rows;
     std::exception_ptr readFailure;
