@@ -15,6 +15,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 #include <chrono>
@@ -417,6 +418,43 @@ TEST_F(CatalogTest, GridModelResetsForLargeChanges)
     EXPECT_EQ(removed.count(), 0);
     EXPECT_EQ(count.count(), 1);
     EXPECT_EQ(model.shownProducts(), filterCatalog(catalogue.state(), "All Items", "special"));
+}
+
+TEST_F(CatalogTest, GridModelReachesEveryFilterResult)
+{
+    // Random category and search changes over a small catalogue: row-level changes must always
+    // end at exactly the filter's result.
+    json rows = json::array();
+    const char *names[] = {"Tea", "Teapot", "Latte", "Oat Latte", "Mug", "Cup", "Bread"};
+    const char *categories[] = {"Coffee", "Bakery", "Kitchen", "coffee"};
+    for (int i = 0; i < 150; ++i) {
+        rows.push_back({{"id", "p" + std::to_string(i)},
+                        {"sku", "SKU-" + std::to_string(i % 17)},
+                        {"name", std::string(names[i % 7]) + " " + std::to_string(i)},
+                        {"price", 1},
+                        {"stock", 1},
+                        {"category_id", categories[i % 4]}});
+    }
+    fillCache(rows);
+    ProductsNotifier &catalogue = products();
+    ProductGridModel model(scope);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    bo().refuseAll(true);
+    signIn("str_downtown");
+    ASSERT_TRUE(waitUntil([&] { return model.rowCount() == 150; }));
+    bo().refuseAll(false);
+
+    const QStringList searches{"", "t", "te", "tea", "Tea", "LATTE", "SKU-1", "1", "12", "offee"};
+    const QStringList chips{"All Items", "Coffee", "Bakery", "Kitchen", "coffee", "None"};
+    QRandomGenerator gen(11);
+    for (int round = 0; round < 300; ++round) {
+        const QString category = chips[int(gen.bounded(chips.size()))];
+        const QString search = searches[int(gen.bounded(searches.size()))];
+        scope.get<SelectedCategoryNotifier>().set(category);
+        scope.get<SearchQueryNotifier>().set(search);
+        ASSERT_EQ(model.shownProducts(), filterCatalog(catalogue.state(), category, search))
+            << "round " << round << ": " << category.toStdString() << " / " << search.toStdString();
+    }
 }
 
 } // namespace
