@@ -125,7 +125,10 @@ void BM_CacheWrite10000Products(benchmark::State &state)
         waitVoid(queue.cacheProducts(std::move(copy)));
     }
 }
-BENCHMARK(BM_CacheWrite10000Products)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CacheWrite10000Products)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_ReadCachedProducts10000(benchmark::State &state)
 {
@@ -139,7 +142,10 @@ void BM_ReadCachedProducts10000(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_ReadCachedProducts10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadCachedProducts10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // Completes at once when the key is in memory, so no event loop is involved.
 QCoro::Task<> sealInto(OfflineDataProtector &protector, QString text, QString *out)
@@ -218,7 +224,10 @@ void BM_GetPending1000SealedRows(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_GetPending1000SealedRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetPending1000SealedRows)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 } // namespace
 

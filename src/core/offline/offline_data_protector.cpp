@@ -14,7 +14,10 @@ OfflineDataProtector::~OfflineDataProtector()
         m_key->fill('\0');
 }
 
-bool OfflineDataProtector::isProtected(const QString &text) { return SealedEnvelope::isSealed(text); }
+bool OfflineDataProtector::isProtected(const QString &text)
+{
+    return SealedEnvelope::isSealed(text);
+}
 
 QCoro::Task<QString> OfflineDataProtector::protect(QString text)
 {

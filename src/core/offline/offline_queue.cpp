@@ -1,6 +1,7 @@
 #include "core/offline/offline_queue.h"
 
 #include "core/offline/offline_data_protector.h"
+#include "core/format/decimal_text.h"
 #include "core/offline/sqlite_error.h"
 #include "core/platform/app_paths.h"
 #include "core/state/app_scope.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -117,7 +117,12 @@ void migrate(SqliteConnection &db)
 
 std::vector<StoredText> openAndReadTexts(SqliteConnection &db, const std::string &path)
 {
-    static const int initialised = sqlite3_initialize();
+    static const int initialised = [] {
+        // No memory statistics: they take a global lock on every allocation. Refused (and
+        // harmless) when SQLite was started elsewhere already.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return sqlite3_initialize();
+    }();
     if (initialised != SQLITE_OK)
         throw SqliteError(initialised, "Cannot initialise SQLite");
     try {
@@ -136,20 +141,16 @@ std::vector<StoredText> openAndReadTexts(SqliteConnection &db, const std::string
     }
 }
 
-bool isText(const json &object, const char *key)
+// The text under `key`, moved out of `object` (which the caller owns and drops afterwards).
+std::string takeText(json &object, const char *key, const char *what)
 {
     const auto it = object.find(key);
-    return it != object.end() && it->is_string();
-}
-
-std::string requireText(const json &object, const char *key, const char *what)
-{
-    if (!isText(object, key))
+    if (it == object.end() || !it->is_string())
         throw std::invalid_argument(std::string(what) + " field \"" + key + "\" must be text.");
-    return object.at(key).get<std::string>();
+    return std::move(it->get_ref<std::string &>());
 }
 
-std::optional<std::string> optionalText(const json &object, const char *key, const char *what)
+std::optional<std::string> takeOptionalText(json &object, const char *key, const char *what)
 {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
@@ -157,31 +158,7 @@ std::optional<std::string> optionalText(const json &object, const char *key, con
     if (!it->is_string())
         throw std::invalid_argument(std::string(what) + " field \"" + key +
                                     "\" must be text or null.");
-    return it->get<std::string>();
-}
-
-// A decimal number written as text (blanks around it ignored); none when it is not one.
-std::optional<double> parseDecimal(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    // Only plain decimal forms: no hex, no "inf"/"nan" (a REAL column cannot hold them).
-    for (const char c : text) {
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-        !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return std::move(it->get_ref<std::string &>());
 }
 
 double priceOf(const json &object)
@@ -194,7 +171,7 @@ double priceOf(const json &object)
         return std::isfinite(value) ? value : 0;
     }
     if (it->is_string())
-        return parseDecimal(it->get_ref<const std::string &>()).value_or(0);
+        return parseDecimal(QString::fromStdString(it->get_ref<const std::string &>())).value_or(0);
     return 0; // true/false, lists and maps do not read as numbers
 }
 
@@ -218,39 +195,39 @@ std::int64_t stockOf(const json &object)
     throw std::invalid_argument("Product field \"stock\" must be a number.");
 }
 
-std::vector<ProductRow> productRows(const json &products)
+std::vector<ProductRow> productRows(json &products)
 {
     if (!products.is_array())
         throw std::invalid_argument("The products to cache must be a list.");
     std::vector<ProductRow> rows;
     rows.reserve(products.size());
-    for (const json &product : products) {
+    for (json &product : products) {
         if (!product.is_object())
             throw std::invalid_argument("Every product to cache must be a map.");
         ProductRow row;
-        row.id = requireText(product, "id", "Product");
-        row.sku = requireText(product, "sku", "Product");
-        row.name = requireText(product, "name", "Product");
+        row.id = takeText(product, "id", "Product");
+        row.sku = takeText(product, "sku", "Product");
+        row.name = takeText(product, "name", "Product");
         row.price = priceOf(product);
         row.stock = stockOf(product);
-        row.categoryId = optionalText(product, "category_id", "Product");
-        row.imageUrl = optionalText(product, "image_url", "Product");
+        row.categoryId = takeOptionalText(product, "category_id", "Product");
+        row.imageUrl = takeOptionalText(product, "image_url", "Product");
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
-std::vector<CategoryRow> categoryRows(const json &categories)
+std::vector<CategoryRow> categoryRows(json &categories)
 {
     if (!categories.is_array())
         throw std::invalid_argument("The categories to cache must be a list.");
     std::vector<CategoryRow> rows;
     rows.reserve(categories.size());
-    for (const json &category : categories) {
+    for (json &category : categories) {
         if (!category.is_object())
             throw std::invalid_argument("Every category to cache must be a map.");
-        rows.push_back({requireText(category, "id", "Category"),
-                        requireText(category, "name", "Category")});
+        std::string id = takeText(category, "id", "Category");
+        rows.push_back({std::move(id), takeText(category, "name", "Category")});
     }
     return rows;
 }
@@ -258,7 +235,7 @@ std::vector<CategoryRow> categoryRows(const json &categories)
 void bindOptional(SqliteStatement &statement, int index, const std::optional<std::string> &text)
 {
     if (text)
-        statement.bind(index, std::string_view(*text));
+        statement.bindStatic(index, *text);
     else
         statement.bindNull(index);
 }
@@ -441,9 +418,9 @@ QCoro::Task<> OfflineQueue::cacheProducts(nlohmann::ordered_json products)
                            "(id, sku, name, price, stock, category_id, image_url) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?)");
             for (const ProductRow &row : rows) {
-                insert.bind(1, std::string_view(row.id))
-                    .bind(2, std::string_view(row.sku))
-                    .bind(3, std::string_view(row.name))
+                insert.bindStatic(1, row.id)
+                    .bindStatic(2, row.sku)
+                    .bindStatic(3, row.name)
                     .bind(4, row.price)
                     .bind(5, row.stock);
                 bindOptional(insert, 6, row.categoryId);
@@ -466,7 +443,7 @@ QCoro::Task<> OfflineQueue::cacheCategories(nlohmann::ordered_json categories)
             SqliteStatement insert = db.prepare(
                 "INSERT OR REPLACE INTO pos_local_categories (id, name) VALUES (?, ?)");
             for (const CategoryRow &row : rows) {
-                insert.bind(1, std::string_view(row.id)).bind(2, std::string_view(row.name));
+                insert.bindStatic(1, row.id).bindStatic(2, row.name);
                 insert.run();
                 insert.reset();
             }
@@ -486,10 +463,12 @@ QCoro::Task<nlohmann::ordered_json> OfflineQueue::getCachedProducts()
             names.push_back(select.columnName(i));
         json rows = json::array();
         while (select.step()) {
-            json row = json::object();
+            // Column names are unique, so members are appended without a lookup.
+            json::object_t members;
+            members.reserve(size_t(columns));
             for (int i = 0; i < columns; ++i)
-                row[names[size_t(i)]] = columnValue(select, i);
-            rows.push_back(std::move(row));
+                members.emplace_back(names[size_t(i)], columnValue(select, i));
+            rows.push_back(json(std::move(members)));
         }
         return rows;
     });

@@ -166,7 +166,8 @@ QCoro::Task<OfflineSyncService::RunEnd> OfflineSyncService::runQueue(
     int delaySeconds = kFirstDelaySeconds;
     for (const PendingOrder &row : rows) {
         const QString receiptId = row.receiptId;
-        const nlohmann::ordered_json body = nlohmann::ordered_json::parse(row.orderData.toStdString());
+        const nlohmann::ordered_json body =
+            nlohmann::ordered_json::parse(row.orderData.toStdString());
 
         for (;;) {
             if (!self->canUpload())

@@ -163,7 +163,10 @@ void requireKey(const QByteArray &key)
 
 } // namespace
 
-bool SealedEnvelope::isSealed(const QString &text) { return text.startsWith(QLatin1String(kPrefix)); }
+bool SealedEnvelope::isSealed(const QString &text)
+{
+    return text.startsWith(QLatin1String(kPrefix));
+}
 
 QString SealedEnvelope::authenticationFailedMessage()
 {

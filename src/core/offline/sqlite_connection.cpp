@@ -10,8 +10,10 @@ void SqliteConnection::open(const std::string &path)
 {
     close();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                   nullptr);
+    // One thread uses the connection, so SQLite's own locking of it is not needed.
+    const int rc = sqlite3_open_v2(
+        path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);
@@ -41,7 +43,10 @@ void SqliteConnection::exec(std::string_view sql)
     }
 }
 
-SqliteStatement SqliteConnection::prepare(std::string_view sql) { return SqliteStatement(m_db, sql); }
+SqliteStatement SqliteConnection::prepare(std::string_view sql)
+{
+    return SqliteStatement(m_db, sql);
+}
 
 std::int64_t SqliteConnection::queryInteger(std::string_view sql)
 {

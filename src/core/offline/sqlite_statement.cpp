@@ -24,6 +24,15 @@ SqliteStatement &SqliteStatement::bind(int index, std::string_view text)
     return *this;
 }
 
+SqliteStatement &SqliteStatement::bindStatic(int index, const std::string &text)
+{
+    const int rc = sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_STATIC,
+                                       SQLITE_UTF8);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return *this;
+}
+
 SqliteStatement &SqliteStatement::bind(int index, double value)
 {
     const int rc = sqlite3_bind_double(m_stmt, index, value);

@@ -16,6 +16,8 @@ public:
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
     SqliteStatement &bind(int index, std::string_view text);
+    // Binds without copying: `text` must stay unchanged until the statement is reset.
+    SqliteStatement &bindStatic(int index, const std::string &text);
     SqliteStatement &bind(int index, double value);
     SqliteStatement &bind(int index, std::int64_t value);
     SqliteStatement &bindNull(int index);

@@ -60,7 +60,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 4) {
-        std::fprintf(stderr, "usage: offline_cache_writer <database dir> <rows> <first generation>\n");
+        std::fprintf(stderr,
+                     "usage: offline_cache_writer <database dir> <rows> <first generation>\n");
         return 1;
     }
     AppScope scope;

@@ -156,8 +156,8 @@ TEST_F(QueueTest, FailedRowsAreSealedTooAndOnlyCounted)
                 "('R-3', '" + sealedBefore.toStdString() + "', '2025-01-03')");
         db.exec("PRAGMA user_version = 3");
     }
-    ProgramRun run(dir.path(), {{OfflineDataProtector::keyName(),
-                                 QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding))}});
+    const QString storedKey = QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding));
+    ProgramRun run(dir.path(), {{OfflineDataProtector::keyName(), storedKey}});
     auto &queue = run.scope.get<OfflineQueue>();
 
     const QList<PendingOrder> pending = runTask(queue.getPending());
@@ -307,7 +307,8 @@ TEST_F(QueueTest, EarlyCallersShareOneOpeningAndAFailedOpeningIsNotKept)
     EXPECT_EQ(runTask(std::move(again)).size(), 2);
     EXPECT_EQ(runTask(std::move(countAgain)), 2);
     EXPECT_EQ(run.secureStore->writes, 1);
-    for (const QStringList &row : RawDatabase(dbPath()).rows("SELECT order_data FROM pending_orders"))
+    RawDatabase db(dbPath());
+    for (const QStringList &row : db.rows("SELECT order_data FROM pending_orders"))
         EXPECT_TRUE(row[0].startsWith("enc:v1:"));
 }
 

@@ -284,7 +284,8 @@ TEST_F(SyncTest, GoingOfflineDuringAWaitEndsTheRunQuietly)
     ASSERT_TRUE(waitUntil([&] { return !sync->isSyncing(); }));
 
     EXPECT_EQ(postedReceipts(), (std::vector<std::string>{"A"}));
-    EXPECT_EQ(table(), (std::vector<QStringList>{{"A", "pending", kNull}, {"B", "pending", kNull}}));
+    EXPECT_EQ(table(),
+              (std::vector<QStringList>{{"A", "pending", kNull}, {"B", "pending", kNull}}));
     EXPECT_EQ(countChanges.count(), 0) << "a run cut short leaves the count alone";
 
     // Back online: a new run sends everything.
