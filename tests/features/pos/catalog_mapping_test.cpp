@@ -242,6 +242,7 @@ TEST(CatalogFilter, CategoryAndSearchTogether)
         Product({.id = "3", .name = "Teapot", .sku = "KIT-001", .category = "Kitchen"}),
         Product({.id = "4", .name = "Sourdough", .sku = "tee-bread", .category = "Bakery"}),
         Product({.id = "5", .name = "Mug", .sku = "KIT-002", .category = "apparel"}),
+        Product({.id = "6", .name = "Éclair", .sku = "BAK-ÉCL", .category = "Bakery"}),
     };
     struct Case {
         const char *name;
@@ -250,7 +251,7 @@ TEST(CatalogFilter, CategoryAndSearchTogether)
         QStringList ids;
     };
     const Case cases[] = {
-        {"everything", "All Items", "", {"1", "2", "3", "4", "5"}},
+        {"everything", "All Items", "", {"1", "2", "3", "4", "5", "6"}},
         {"one category, exact case", "Apparel", "", {"1"}},
         {"unknown category", "Toys", "", {}},
         {"name, any case", "All Items", "TE", {"1", "2", "3"}},
@@ -260,6 +261,11 @@ TEST(CatalogFilter, CategoryAndSearchTogether)
         {"category text, any case", "All Items", "APPAREL", {"1", "5"}},
         {"category and search", "Kitchen", "tea", {"3"}},
         {"category and search that exclude each other", "Coffee", "tee", {}},
+        {"letters beyond ASCII, any case", "All Items", "ÉCLAIR", {"6"}},
+        {"SKU beyond ASCII, as typed", "Bakery", "-ÉC", {"6"}},
+        {"no match across two products", "All Items", "whitetea", {}},
+        {"a lone surrogate", "All Items", QString(QChar(0xD800)), {}},
+        {"a NUL", "All Items", QString(QChar(0)), {}},
     };
     const CatalogFilter filter(catalogue);
     for (const Case &c : cases) {
@@ -271,5 +277,19 @@ TEST(CatalogFilter, CategoryAndSearchTogether)
         for (const Product &p : catalogue)
             EXPECT_EQ(CatalogFilter::matches(p, c.category, c.search), ids.contains(p.id()));
         EXPECT_EQ(filter.rows(c.category, c.search).size(), c.ids.size());
+    }
+
+    // A name that is not valid UTF-16 anywhere in the catalogue: the same results.
+    QList<Product> odd = catalogue;
+    odd.append(Product({.id = "7", .name = QString(QChar(0xDC00)) + "Tea", .category = "X"}));
+    const CatalogFilter oddFilter(odd);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<qsizetype> expected;
+        for (qsizetype i = 0; i < odd.size(); ++i) {
+            if (CatalogFilter::matches(odd[i], c.category, c.search))
+                expected << i;
+        }
+        EXPECT_EQ(oddFilter.rows(c.category, c.search), expected);
     }
 }

@@ -4,7 +4,7 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
+#include <memory>
 
 // The category that stands for "no category filter".
 inline QString allItemsCategory()
@@ -16,14 +16,15 @@ inline QString allItemsCategory()
 //
 // A product is shown when the category is "All Items" or equals its category exactly, and the
 // search text is empty, or its lower-cased name or category contains the lower-cased text, or
-// its SKU contains the text as typed. The lower-cased names and categories are computed once per
-// catalogue, so a keystroke costs one pass of substring tests.
+// its SKU contains the text as typed. The lower-cased names and the SKUs are laid out once per
+// catalogue in two contiguous texts, so a keystroke costs two substring scans instead of a
+// search per product.
 class CatalogFilter
 {
 public:
     CatalogFilter() = default;
-    // Reuses the lower-cased keys of `previous` for positions whose name and category are
-    // unchanged (a stock change costs no lower-casing).
+    // Shares the search texts of `previous` when names, SKUs and categories are unchanged
+    // (a stock change costs no lower-casing).
     explicit CatalogFilter(QList<Product> products, const CatalogFilter *previous = nullptr);
 
     const QList<Product> &products() const { return m_products; }
@@ -38,9 +39,11 @@ public:
     static bool matches(const Product &product, const QString &category, const QString &search);
 
 private:
+    struct Index;
+    QList<qsizetype> rowsOneByOne(const QString &category, const QString &search) const;
+
     QList<Product> m_products;
-    QStringList m_lowerNames;
-    QStringList m_lowerCategories;
+    std::shared_ptr<const Index> m_index;
 };
 
 // The products of `products` shown for the category and search text, in catalogue order.
