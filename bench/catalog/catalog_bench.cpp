@@ -1,0 +1,138 @@
+// Catalogue hot paths: reading one page of the catalogue with its stock balances, and the
+// product grid's filter over a large catalogue for one keystroke.
+#include "features/pos/models/catalog_filter.h"
+#include "features/pos/models/catalog_mapping.h"
+
+#include <benchmark/benchmark.h>
+
+using json = nlohmann::ordered_json;
+
+namespace
+{
+
+const char *const kCategories[] = {"Apparel",     "Footwear", "Coffee",     "Bakery",
+                                   "Accessories", "Pharmacy", "Electronics"};
+const char *const kWords[] = {"Classic", "Linen",  "Running", "Sourdough", "Oat",      "Smart",
+                              "Travel",  "Herbal", "Canvas",  "Denim",     "Espresso", "Leather"};
+const char *const kThings[] = {"Tee", "Shirt", "Shoe",    "Loaf",   "Latte", "Watch",
+                               "Mug", "Tea",   "Sneaker", "Jacket", "Cup",   "Boot"};
+
+json catalogueEntry(int i)
+{
+    json variants = json::array();
+    for (const char *size : {"S", "M", "L", "XL"})
+        variants.push_back({{"name", "Size"}, {"option", size}});
+    for (const char *color : {"Black", "White", "Navy"})
+        variants.push_back({{"name", "Color"}, {"option", color}});
+    for (const char *fit : {"Regular", "Slim"})
+        variants.push_back({{"name", "Fit"}, {"option", fit}});
+    const std::string id = "prd_" + std::to_string(1000 + i);
+    return {{"id", id},
+            {"name", std::string(kWords[i % 12]) + " " + kThings[(i / 12) % 12]},
+            {"sku", "SKU-" + std::to_string(100000 + i)},
+            {"barcode", "2000000" + std::to_string(100000 + i)},
+            {"price", std::to_string(10 + i % 90) + ".90"},
+            {"cost", std::to_string(4 + i % 40) + ".45"},
+            {"currency", "USD"},
+            {"category_name", kCategories[i % 7]},
+            {"brand_name", "Northline"},
+            {"status", "active"},
+            {"variants", variants},
+            {"media_attachments",
+             json::array({{{"id", "med_" + id},
+                           {"path", "https://media.example/products/" + id + ".png"},
+                           {"is_primary", true},
+                           {"mime_type", "image/png"}}})}};
+}
+
+// 100 catalogue entries with three balances each (300), as the server sends them.
+void BM_MapCatalogue100Products300Balances(benchmark::State &state)
+{
+    json products = json::array();
+    json balances = json::array();
+    for (int i = 0; i < 100; ++i) {
+        products.push_back(catalogueEntry(i));
+        const std::string id = "prd_" + std::to_string(1000 + i);
+        balances.push_back(
+            {{"product_id", id}, {"store_id", "str_a"}, {"available_quantity", 12.0}});
+        balances.push_back(
+            {{"product_id", id}, {"store_id", "str_a"}, {"available_quantity", "3.5"}});
+        balances.push_back({{"product_id", id}, {"store_id", "str_a"}, {"available_quantity", 1}});
+    }
+    for (auto _ : state) {
+        QList<Product> mapped = productsFromCatalog(products, balances);
+        benchmark::DoNotOptimize(mapped);
+    }
+}
+BENCHMARK(BM_MapCatalogue100Products300Balances)->Unit(benchmark::kMicrosecond);
+
+QList<Product> largeCatalogue(int n)
+{
+    QList<Product> products;
+    products.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        products.append(Product(
+            {.id = QStringLiteral("prd_%1").arg(i),
+             .name = QStringLiteral("%1 %2 %3")
+                         .arg(QLatin1String(kWords[i % 12]), QLatin1String(kThings[(i / 12) % 12]))
+                         .arg(i),
+             .sku = QStringLiteral("SKU-%1").arg(100000 + i),
+             .price = 1.5,
+             .category = QLatin1String(kCategories[i % 7]),
+             .stock = 10}));
+    }
+    return products;
+}
+
+// One keystroke over 50 000 products: the search text grows from "l" to "linen t".
+void BM_FilterKeystroke50000Products(benchmark::State &state)
+{
+    static const CatalogFilter filter(largeCatalogue(50000));
+    const QString typed = QStringLiteral("linen t");
+    const QString category = state.range(0) ? QStringLiteral("Apparel") : allItemsCategory();
+    const QString search = typed.left(state.range(1));
+    for (auto _ : state) {
+        QList<qsizetype> rows = filter.rows(category, search);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetLabel((category + " / \"" + search + "\" -> " +
+                    QString::number(filter.rows(category, search).size()) + " rows")
+                       .toStdString());
+}
+BENCHMARK(BM_FilterKeystroke50000Products)
+    ->ArgsProduct({{0, 1}, {0, 1, 3, 7}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A SKU typed in full: the text matches no name, one SKU.
+void BM_FilterSku50000Products(benchmark::State &state)
+{
+    static const CatalogFilter filter(largeCatalogue(50000));
+    const QString search = QStringLiteral("SKU-123456");
+    for (auto _ : state) {
+        QList<qsizetype> rows = filter.rows(allItemsCategory(), search);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_FilterSku50000Products)->Unit(benchmark::kMicrosecond);
+
+// A new catalogue of 50 000 products (lower-cased keys), and the same after a stock change.
+void BM_FilterIndex50000Products(benchmark::State &state)
+{
+    const QList<Product> products = largeCatalogue(50000);
+    const CatalogFilter previous(products);
+    QList<Product> afterSale = products;
+    Product::Fields f = afterSale[10].fields();
+    f.stock -= 1;
+    afterSale[10] = Product(f);
+    for (auto _ : state) {
+        CatalogFilter filter =
+            state.range(0) ? CatalogFilter(afterSale, &previous) : CatalogFilter(products);
+        benchmark::DoNotOptimize(filter);
+    }
+    state.SetLabel(state.range(0) ? "after a stock change" : "new catalogue");
+}
+BENCHMARK(BM_FilterIndex50000Products)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
