@@ -2,6 +2,7 @@
 
 #include "core/api/http_body.h"
 #include "core/api/http_error.h"
+#include "core/api/network_reply_ptr.h"
 #include "core/api/tls_configuration.h"
 #include "core/state/app_scope.h"
 
@@ -10,37 +11,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <memory>
-
-namespace
-{
-
-// Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
-// which owns it too, is already gone).
-class ReplyPtr
-{
-public:
-    explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
-    ~ReplyPtr()
-    {
-        if (m_reply)
-            m_reply->deleteLater();
-    }
-    ReplyPtr(const ReplyPtr &) = delete;
-    ReplyPtr &operator=(const ReplyPtr &) = delete;
-    QNetworkReply *get() const { return m_reply.data(); }
-    QNetworkReply *operator->() const { return m_reply.data(); }
-
-private:
-    QPointer<QNetworkReply> m_reply;
-};
-
-std::optional<int> statusOf(const QNetworkReply *reply)
-{
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    return status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt;
-}
-
-} // namespace
 
 DownloadClient::DownloadClient(AppScope &scope) : DownloadClient(scope.get<HttpClientConfig>()) {}
 
@@ -63,7 +33,7 @@ QCoro::Task<void> DownloadClient::downloadToFile(QUrl url, QString filePath, Pro
     QNetworkRequest request(url);
     request.setSslConfiguration(m_tls);
     request.setTransferTimeout(int(m_transferTimeout.count()));
-    ReplyPtr reply(m_manager.get(request));
+    NetworkReplyPtr reply(m_manager.get(request));
     QNetworkReply *raw = reply.get();
 
     // The body of an error reply is kept apart (small) for the error; a success body goes to disk
@@ -73,7 +43,7 @@ QCoro::Task<void> DownloadClient::downloadToFile(QUrl url, QString filePath, Pro
     auto received = std::make_shared<qint64>(0);
     QObject::connect(raw, &QNetworkReply::readyRead, raw,
                      [raw, file, errorBody, writeFailed, received, onProgress] {
-                         const auto status = statusOf(raw);
+                         const auto status = httpStatusOf(raw);
                          const QByteArray chunk = raw->readAll();
                          if (!status || *status / 100 != 2) {
                              if (errorBody->size() < 64 * 1024)
@@ -107,7 +77,7 @@ QCoro::Task<void> DownloadClient::downloadToFile(QUrl url, QString filePath, Pro
 
     if (raw->isOpen())
         errorBody->append(raw->readAll().left(64 * 1024));
-    const auto status = statusOf(raw);
+    const auto status = httpStatusOf(raw);
     const auto error = raw->error();
     // A cancel asked for while the last bytes were already in wins over the finished transfer.
     const bool cancelled = cancel.isCancelled() || HttpCancelToken::wasCancelledByCaller(raw);

@@ -3,6 +3,7 @@
 #include "core/api/api_session_notifier.h"
 #include "core/api/http_body.h"
 #include "core/api/http_stream.h"
+#include "core/api/network_reply_ptr.h"
 #include "core/api/tls_configuration.h"
 #include "core/state/app_scope.h"
 #include "core/state/state_error.h"
@@ -30,35 +31,9 @@ void validateDesktopConfiguration(const QString &baseUrl)
 namespace
 {
 
-// Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
-// which owns it too, is already gone).
-class ReplyPtr
-{
-public:
-    explicit ReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
-    ~ReplyPtr()
-    {
-        if (m_reply)
-            m_reply->deleteLater();
-    }
-    ReplyPtr(const ReplyPtr &) = delete;
-    ReplyPtr &operator=(const ReplyPtr &) = delete;
-    QNetworkReply *get() const { return m_reply.data(); }
-    QNetworkReply *operator->() const { return m_reply.data(); }
-
-private:
-    QPointer<QNetworkReply> m_reply;
-};
 
 constexpr const char *kTooLargeProperty = "vidivoReplyTooLarge";
 
-std::optional<int> statusOf(const QNetworkReply *reply)
-{
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return std::nullopt;
-    return status.toInt();
-}
 
 bool isSuccess(const std::optional<int> &status)
 {
@@ -173,7 +148,7 @@ void HttpClient::applyUnauthorizedRule(const std::optional<int> &status,
 std::optional<HttpError> HttpClient::failureOf(QNetworkReply *reply, const QByteArray &body,
                                                const std::optional<QString> &sentToken)
 {
-    const std::optional<int> status = statusOf(reply);
+    const std::optional<int> status = httpStatusOf(reply);
     const QNetworkReply::NetworkError error = reply->error();
     if (reply->property(kTooLargeProperty).toBool()) {
         return HttpError(HttpErrorKind::Other, status, nullptr, error,
@@ -233,7 +208,7 @@ QCoro::Task<HttpReply> HttpClient::sendForReply(QByteArray verb, QString path, H
     request.setTransferTimeout(int(m_transferTimeout.count()));
 
     const QByteArray payload = encodeBody(body);
-    ReplyPtr reply(verb == "GET" && payload.isEmpty()
+    NetworkReplyPtr reply(verb == "GET" && payload.isEmpty()
                        ? m_manager.get(request)
                        : m_manager.sendCustomRequest(request, verb, payload));
     capReplySize(reply.get());
@@ -251,9 +226,9 @@ QCoro::Task<HttpReply> HttpClient::sendForReply(QByteArray verb, QString path, H
         throw std::move(*failure);
     auto decoded = HttpBody::decodeJson(bytes);
     if (!decoded)
-        throw HttpError(HttpErrorKind::Other, statusOf(reply.get()), nullptr,
+        throw HttpError(HttpErrorKind::Other, httpStatusOf(reply.get()), nullptr,
                         QNetworkReply::NoError, QStringLiteral("reply is not JSON"));
-    co_return HttpReply{statusOf(reply.get()).value_or(0), std::move(*decoded)};
+    co_return HttpReply{httpStatusOf(reply.get()).value_or(0), std::move(*decoded)};
 }
 
 QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, HttpQuery query,
@@ -271,7 +246,7 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, Ht
 
     QPointer<HttpClient> self(this);
     // Wait for the headers; an error status is read to its end like any other failure.
-    while (!stream->isFinished() && !isSuccess(statusOf(reply)))
+    while (!stream->isFinished() && !isSuccess(httpStatusOf(reply)))
         co_await stream->changed();
     if (!self)
         throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
@@ -284,6 +259,6 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, Ht
                 sentToken))
             throw std::move(*failure);
     }
-    stream->m_status = statusOf(reply).value_or(0);
+    stream->m_status = httpStatusOf(reply).value_or(0);
     co_return stream;
 }
