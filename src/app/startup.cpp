@@ -2,10 +2,13 @@
 
 #include "app/app_fonts.h"
 #include "core/api/http_client.h"
+#include "core/offline/offline_sync_service.h"
 #include "core/platform/qt_window_control.h"
 #include "core/platform/real_platform.h"
 #include "core/state/app_scope.h"
 #include "core/state/state_error.h"
+#include "features/pos/providers/local_sync_tabs_binding.h"
+#include "features/pos/providers/theme_mode_notifier.h"
 
 #include <QApplication>
 #include <QFont>
@@ -60,6 +63,14 @@ std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &conf
         // Screen orientation requests have no effect on a desktop, so there is nothing to
         // await here. The local customer-display server starts at this point, before the
         // register window exists, so it is listening when the first page is built.
+    }
+
+    if (role == AppRole::Register) {
+        // What the register's root view reads, in this order: the theme mode, then the
+        // background services it keeps alive for the whole run (offline sync, the LAN link).
+        scope.get<ThemeModeNotifier>();
+        scope.get<OfflineSyncService>();
+        scope.get<LocalSyncTabsBinding>();
     }
 
     running->m_engine = std::make_unique<QQmlApplicationEngine>();

@@ -1,6 +1,8 @@
 #include "app/app_role.h"
 #include "app/startup.h"
 #include "core/api/http_client.h"
+#include "core/offline/local_sync_manager.h"
+#include "core/offline/offline_sync_service.h"
 #include "core/platform/fakes/fake_platform.h"
 #include "core/platform/fakes/fake_window_control.h"
 #include "core/state/app_scope.h"
@@ -98,6 +100,9 @@ TEST(StartRole, RegisterOpensTheFramelessRegisterWindow)
     EXPECT_TRUE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(running->scope().get<HttpClientConfig>().baseUrl,
               QStringLiteral("https://127.0.0.2:8443"));
+    // The background services live from the start of the register role.
+    EXPECT_NE(running->scope().find<OfflineSyncService>(), nullptr);
+    EXPECT_NE(running->scope().find<LocalSyncManager>(), nullptr);
 }
 
 TEST(StartRole, DisplayOpensOneCustomerDisplayWindow)
@@ -107,6 +112,8 @@ TEST(StartRole, DisplayOpensOneCustomerDisplayWindow)
     ASSERT_NE(running->window(), nullptr);
     EXPECT_EQ(running->window()->title(), QStringLiteral("Customer Display"));
     EXPECT_FALSE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(running->scope().find<OfflineSyncService>(), nullptr);
+    EXPECT_EQ(running->scope().find<LocalSyncManager>(), nullptr);
 }
 
 TEST(QmlSingletons, ComeFromTheEnginesScopeAndStayOwnedByCpp)

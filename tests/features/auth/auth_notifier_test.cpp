@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -176,8 +178,12 @@ TEST_F(AuthNotifierTest, SeveralStoresWaitForTheChoice)
     EXPECT_EQ(changes.count(), 2); // loading, then the store choice
 
     // Only the active stores were checked, each with its company; the first is preselected.
-    const auto checks = requestsTo("/api/v1/authorization/check");
+    // The checks travel together, so the server may see them in either order.
+    auto checks = requestsTo("/api/v1/authorization/check");
     ASSERT_EQ(checks.size(), 2u);
+    std::sort(checks.begin(), checks.end(), [](const auto &a, const auto &b) {
+        return bodyOf(a).at("store_id") < bodyOf(b).at("store_id");
+    });
     EXPECT_EQ(bodyOf(checks[0]).dump(),
               R"({"permission":"pos.read","module_key":"pos","company_id":"cmp_vidivo_retail",)"
               R"("store_id":"str_downtown"})");
@@ -241,6 +247,8 @@ TEST_F(AuthNotifierTest, MultiFactorCodes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
+        // Each attempt starts signed out, as at the counter.
+        runTask(reg->auth().logout());
         bo().clearRequests();
         const bool ok = reg->login(QStringLiteral("mfa@vidivo.test"),
                                    QString::fromLatin1(kPassword), QString::fromLatin1(c.code));
