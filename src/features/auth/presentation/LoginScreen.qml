@@ -1,0 +1,6 @@
+import QtQuick
+
+// The e-mail sign-in page.
+Item {
+    objectName: "loginScreen"
+}
