@@ -18,6 +18,8 @@ Item {
         }
     }
 
+    Component.onCompleted: emailField.forceEntryFocus()
+
     RandomRippleBackground {
         anchors.fill: parent
     }
@@ -199,6 +201,12 @@ Item {
                     visible: Auth.storeNames.length > 0
                     Layout.fillWidth: true
                 }
+                Label {
+                    visible: storeBox.visible
+                    text: "Active Store Location"
+                    font: AppTheme.secondaryFont
+                    color: AppTheme.mutedText
+                }
                 ComboBox {
                     id: storeBox
 
@@ -214,13 +222,6 @@ Item {
                         visible: storeBox.visualFocus
                     }
                 }
-                Label {
-                    visible: storeBox.visible
-                    text: "Active Store Location"
-                    font: AppTheme.secondaryFont
-                    color: AppTheme.mutedText
-                    Layout.topMargin: -10
-                }
 
                 Button {
                     id: submitButton
@@ -229,6 +230,9 @@ Item {
                     text: Auth.needsStoreSelection ? "Access POS Store" : "Sign In"
                     enabled: !Auth.isLoading
                     highlighted: true
+                    font.capitalization: Font.MixedCase
+                    topInset: 0
+                    bottomInset: 0
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
                     onClicked: form.submit()
@@ -274,12 +278,14 @@ Item {
             alignment: Qt.AlignRight
             Button {
                 objectName: "takeoverCancel"
+                font.capitalization: Font.MixedCase
                 text: "Cancel"
                 flat: true
                 onClicked: takeover.reject()
             }
             Button {
                 objectName: "takeoverConfirm"
+                font.capitalization: Font.MixedCase
                 text: "Sign out other app"
                 onClicked: takeover.accept()
             }
