@@ -6,9 +6,6 @@ import Vidivo
 ApplicationWindow {
     id: root
 
-    // Where the window is; the navigation guard takes this over once sign-in exists.
-    property string currentPath: Routes.initialLocation
-
     objectName: "registerWindow"
     title: "Vidivo POS"
     width: 1280
@@ -27,21 +24,48 @@ ApplicationWindow {
     font: AppTheme.bodyFont
 
     Component {
-        id: emptyPage
+        id: loginPage
+
+        LoginScreen {}
+    }
+
+    Component {
+        id: lockPage
 
         Item {
-            objectName: "emptyPage"
+            objectName: "lockPage"
         }
     }
 
-    ResponsiveLayout {
-        id: shell
+    Component {
+        id: shellPage
 
-        objectName: "registerShell"
+        ResponsiveLayout {
+            objectName: "registerShell"
+            items: Routes.shellItems
+            currentPath: Router.currentPath
+            page: Component {
+                Item {
+                    objectName: "emptyPage"
+                }
+            }
+            online: Online.value
+            onNavigate: (path) => Router.navigate(path)
+            onLockRequested: Auth.lockRegister()
+            onLogoutRequested: Auth.submitLogout()
+        }
+    }
+
+    // The same component while the path stays in one place (login, lock or the shell), so a
+    // guard answer that keeps the page does not rebuild it.
+    Loader {
+        id: page
+
+        objectName: "pageLoader"
         anchors.fill: parent
-        items: Routes.shellItems
-        currentPath: root.currentPath
-        page: emptyPage
-        onNavigate: (path) => root.currentPath = path
+        focus: true
+        sourceComponent: Router.currentPath === "/login" ? loginPage
+                       : Router.currentPath === "/lock" ? lockPage
+                       : shellPage
     }
 }

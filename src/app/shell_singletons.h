@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/route_table.h"
+#include "app/router_notifier.h"
+#include "core/offline/is_online_notifier.h"
 #include "core/state/app_scope.h"
 #include "core/state/qml_singleton.h"
 #include "core/theme/theme_palette.h"
@@ -8,6 +10,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QVariant>
 #include <QVariantList>
 
 // themeModeProvider, as the QML singleton ThemeMode.
@@ -66,4 +69,49 @@ public:
         const RouteEntry *route = findRoute(path);
         return route && route->insideShell;
     }
+};
+
+// routerProvider, as the QML singleton Router.
+struct RouterSingleton {
+    Q_GADGET
+    QML_FOREIGN(RouterNotifier)
+    QML_NAMED_ELEMENT(Router)
+    QML_SINGLETON
+public:
+    static RouterNotifier *create(QQmlEngine *, QJSEngine *engine)
+    {
+        return scopedSingleton<RouterNotifier>(engine);
+    }
+};
+
+// isOnlineProvider's flag for QML, as the singleton Online: `value` is true or false, undefined
+// until the first report.
+class OnlineFlag : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Online)
+    QML_SINGLETON
+    Q_PROPERTY(QVariant value READ value NOTIFY valueChanged)
+public:
+    explicit OnlineFlag(IsOnlineNotifier &source) : m_source(source)
+    {
+        connect(&source, &Notifier::stateChanged, this, &OnlineFlag::valueChanged);
+    }
+    static OnlineFlag *create(QQmlEngine *, QJSEngine *engine)
+    {
+        // The engine owns the flag and is torn down before the scope.
+        return new OnlineFlag(*scopedSingleton<IsOnlineNotifier>(engine));
+    }
+
+    QVariant value() const
+    {
+        const std::optional<bool> flag = m_source.flag();
+        return flag ? QVariant(*flag) : QVariant();
+    }
+
+Q_SIGNALS:
+    void valueChanged();
+
+private:
+    IsOnlineNotifier &m_source;
 };

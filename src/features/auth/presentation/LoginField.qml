@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vidivo
+
+// One labelled text field of the sign-in card, with its icon and the message of a failed check.
+ColumnLayout {
+    id: field
+
+    property string label
+    property string placeholder
+    property string glyph
+    property string text
+    property string error
+    property bool secret: false
+
+    signal edited(string value)
+    signal accepted()
+
+    function forceEntryFocus() {
+        entry.forceActiveFocus()
+    }
+
+    spacing: 4
+    Layout.fillWidth: true
+
+    TextField {
+        id: entry
+
+        objectName: field.objectName + "Input"
+        text: field.text
+        placeholderText: field.placeholder.length > 0 ? field.placeholder : field.label
+        echoMode: field.secret && !reveal.checked ? TextInput.Password : TextInput.Normal
+        focus: true
+        leftPadding: 40
+        rightPadding: field.secret ? 44 : 12
+        Layout.fillWidth: true
+        Layout.preferredHeight: 48
+        onTextChanged: field.edited(text)
+        onAccepted: field.accepted()
+
+        FocusRing {
+            visible: entry.activeFocus
+        }
+
+        AppIcon {
+            icon: field.glyph
+            color: AppTheme.mutedText
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        AbstractButton {
+            id: reveal
+
+            objectName: field.objectName + "Reveal"
+            visible: field.secret
+            checkable: true
+            focusPolicy: Qt.TabFocus
+            width: 40
+            height: 40
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+
+            contentItem: AppIcon {
+                icon: reveal.checked ? "\ue8f5" : "\ue8f4"
+                color: AppTheme.mutedText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            FocusRing {
+                visible: reveal.visualFocus
+            }
+        }
+    }
+
+    Label {
+        objectName: field.objectName + "Error"
+        visible: field.error.length > 0
+        text: field.error
+        color: AppTheme.error
+        font: AppTheme.secondaryFont
+    }
+}

@@ -1,0 +1,295 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vidivo
+
+// The e-mail sign-in page: title strip, and a card with the form over the ripple background.
+Item {
+    id: screen
+
+    objectName: "loginScreen"
+
+    LoginController {
+        id: form
+
+        onTakeoverOffered: (question) => {
+            takeover.text = question
+            takeover.open()
+        }
+    }
+
+    Component.onCompleted: emailField.forceEntryFocus()
+
+    RandomRippleBackground {
+        anchors.fill: parent
+    }
+
+    // Title strip: drag to move, double-click to maximise.
+    Item {
+        id: strip
+
+        height: 48
+        anchors.left: parent.left
+        anchors.right: parent.right
+
+        DragHandler {
+            target: null
+            onActiveChanged: if (active) WindowControl.startDragging()
+        }
+        TapHandler {
+            onDoubleTapped: WindowControl.maximize()
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 10
+            spacing: 8
+
+            AppIcon {
+                icon: "\uf17e"
+                size: 18
+                color: AppTheme.primary
+            }
+            Label {
+                text: "Vidivo POS - Portal"
+                font: AppTheme.secondaryFont
+                color: AppTheme.text
+                Layout.fillWidth: true
+            }
+            WindowControlBtn {
+                objectName: "toggleThemeButton"
+                text: "Toggle Theme"
+                // Shows the mode it switches to.
+                glyph: AppTheme.dark ? "\ue518" : "\ue51c"
+                onClicked: form.toggleTheme()
+            }
+            WindowControlBtn {
+                objectName: "loginMinimize"
+                text: "Minimize"
+                glyph: "\ue15b"
+                onClicked: WindowControl.minimize()
+            }
+            WindowControlBtn {
+                objectName: "loginMaximize"
+                text: "Maximize"
+                glyph: "\ue3c6"
+                onClicked: WindowControl.maximize()
+            }
+            WindowControlBtn {
+                objectName: "loginClose"
+                text: "Close"
+                glyph: "\ue5cd"
+                destructive: true
+                onClicked: WindowControl.close()
+            }
+        }
+    }
+
+    Flickable {
+        anchors.top: strip.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: Math.max(height, card.height + 48)
+        clip: true
+
+        AppCard {
+            id: card
+
+            width: 420
+            height: column.implicitHeight + 64
+            anchors.centerIn: parent
+
+            ColumnLayout {
+                id: column
+
+                anchors.fill: parent
+                anchors.margins: 32
+                spacing: 14
+
+                AppIcon {
+                    icon: "\uf17e"
+                    size: 64
+                    color: AppTheme.primary
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    text: "Vidivo POS"
+                    font: AppTheme.largeTitleFont
+                    color: AppTheme.text
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    text: "Point of Sale Terminal login"
+                    font: AppTheme.secondaryFont
+                    color: AppTheme.mutedText
+                    Layout.alignment: Qt.AlignHCenter
+                }
+
+                Rectangle {
+                    objectName: "loginErrorBox"
+                    visible: Auth.hasError
+                    radius: 8
+                    color: Qt.rgba(AppTheme.error.r, AppTheme.error.g, AppTheme.error.b, 0.12)
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: errorRow.implicitHeight + 20
+
+                    RowLayout {
+                        id: errorRow
+
+                        anchors.fill: parent
+                        anchors.margins: 10
+                        spacing: 8
+
+                        AppIcon {
+                            icon: "\ue000"
+                            color: AppTheme.error
+                        }
+                        Label {
+                            objectName: "loginErrorText"
+                            text: Auth.errorMessage
+                            color: AppTheme.error
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                    }
+                }
+
+                LoginField {
+                    id: emailField
+
+                    objectName: "emailField"
+                    label: "Operator Email"
+                    glyph: "\ue0be"
+                    text: form.email
+                    error: form.emailError
+                    enabled: !Auth.needsStoreSelection
+                    focus: true
+                    onEdited: (value) => form.email = value
+                    onAccepted: form.submit()
+                }
+                LoginField {
+                    objectName: "passwordField"
+                    label: "Password"
+                    glyph: "\ue897"
+                    secret: true
+                    text: form.password
+                    error: form.passwordError
+                    enabled: !Auth.needsStoreSelection
+                    onEdited: (value) => form.password = value
+                    onAccepted: form.submit()
+                }
+                LoginField {
+                    id: codeField
+
+                    objectName: "codeField"
+                    visible: Auth.mfaRequired
+                    label: "Authenticator or recovery code"
+                    placeholder: "6-digit code or recovery code"
+                    glyph: "\ue32a"
+                    text: form.code
+                    error: form.codeError
+                    enabled: !Auth.needsStoreSelection
+                    onEdited: (value) => form.code = value
+                    onAccepted: form.submit()
+                    onVisibleChanged: if (visible) forceEntryFocus()
+                }
+
+                AppDivider {
+                    visible: Auth.storeNames.length > 0
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: storeBox.visible
+                    text: "Active Store Location"
+                    font: AppTheme.secondaryFont
+                    color: AppTheme.mutedText
+                }
+                ComboBox {
+                    id: storeBox
+
+                    objectName: "storeDropDown"
+                    visible: Auth.storeNames.length > 0
+                    model: Auth.storeNames
+                    currentIndex: Auth.selectedStoreIndex
+                    onActivated: (index) => Auth.selectStoreAt(index)
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 48
+
+                    FocusRing {
+                        visible: storeBox.visualFocus
+                    }
+                }
+
+                Button {
+                    id: submitButton
+
+                    objectName: "submitButton"
+                    text: Auth.needsStoreSelection ? "Access POS Store" : "Sign In"
+                    enabled: !Auth.isLoading
+                    highlighted: true
+                    font.capitalization: Font.MixedCase
+                    topInset: 0
+                    bottomInset: 0
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 48
+                    onClicked: form.submit()
+
+                    BusyIndicator {
+                        objectName: "submitProgress"
+                        anchors.centerIn: parent
+                        width: 24
+                        height: 24
+                        visible: Auth.isLoading
+                        running: visible
+                        Material.accent: "white"
+                    }
+                    FocusRing {
+                        visible: submitButton.visualFocus
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: takeover
+
+        property alias text: question.text
+
+        objectName: "takeoverDialog"
+        title: "Switch active application?"
+        modal: true
+        anchors.centerIn: parent
+        width: Math.min(460, screen.width - 40)
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+        Label {
+            id: question
+
+            width: parent.width
+            wrapMode: Text.Wrap
+            color: AppTheme.text
+        }
+
+        footer: DialogButtonBox {
+            alignment: Qt.AlignRight
+            Button {
+                objectName: "takeoverCancel"
+                font.capitalization: Font.MixedCase
+                text: "Cancel"
+                flat: true
+                onClicked: takeover.reject()
+            }
+            Button {
+                objectName: "takeoverConfirm"
+                font.capitalization: Font.MixedCase
+                text: "Sign out other app"
+                onClicked: takeover.accept()
+            }
+        }
+        onAccepted: form.confirmTakeover()
+    }
+}
