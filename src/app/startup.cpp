@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/app_fonts.h"
+#include "app/router_notifier.h"
 #include "core/api/http_client.h"
 #include "core/offline/offline_sync_service.h"
 #include "core/platform/qt_window_control.h"
@@ -66,8 +67,9 @@ std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &conf
     }
 
     if (role == AppRole::Register) {
-        // What the register's root view reads, in this order: the theme mode, then the
-        // background services it keeps alive for the whole run (offline sync, the LAN link).
+        // What the register's root view reads, in this order: the router, the theme mode, then
+        // the background services it keeps alive for the whole run (offline sync, the LAN link).
+        scope.get<RouterNotifier>();
         scope.get<ThemeModeNotifier>();
         scope.get<OfflineSyncService>();
         scope.get<LocalSyncTabsBinding>();
