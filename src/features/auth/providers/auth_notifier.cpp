@@ -432,10 +432,7 @@ QCoro::Task<void> AuthNotifier::cancelSessionEventsAndWait(QString reason)
 void AuthNotifier::handleRemoteLogout()
 {
     detached(stopSessionEvents(QString::fromLatin1(kListenerStopped)), "stop session events");
-    m_stores.set({});
-    m_selectedStore.set(std::nullopt);
-    setSession(std::nullopt);
-    m_enrolledTenant.set(std::nullopt);
+    forgetSignIn();
     setState(AuthState::signedOut(QString::fromLatin1(kRemoteSignOut)));
     Q_EMIT sessionEnded(SessionEnd::RemoteLogout);
 }
@@ -446,26 +443,36 @@ QCoro::Task<void> AuthNotifier::logout()
     co_await stopSessionEvents(QString::fromLatin1(kListenerStopped));
     if (!self)
         co_return;
-    std::exception_ptr otherFailure;
-    try {
-        co_await m_client.post(kLogoutPath);
-    } catch (const HttpError &e) {
-        // Signing out here must not depend on the server.
-        qWarning().noquote() << "Failed to sign out on Vuveror:"
-                             << ApiException::fromHttpError(e).message();
-    } catch (...) {
-        otherFailure = std::current_exception();
-    }
+    // Signing out here must not depend on the server.
+    auto ending = endServerSession(QStringLiteral("Failed to sign out on Vuveror:"));
+    const std::exception_ptr otherFailure = (co_await std::move(ending)).otherFailure;
     if (!self)
         co_return;
-    m_stores.set({});
-    m_selectedStore.set(std::nullopt);
-    setSession(std::nullopt);
-    m_enrolledTenant.set(std::nullopt);
+    forgetSignIn();
     setState(AuthState::signedOut());
     Q_EMIT sessionEnded(SessionEnd::Logout);
     if (otherFailure)
         std::rethrow_exception(otherFailure);
+}
+
+QCoro::Task<AuthNotifier::ServerSessionEnd> AuthNotifier::endServerSession(QString failureText)
+{
+    try {
+        co_await m_client.post(kLogoutPath);
+    } catch (const HttpError &e) {
+        qWarning().noquote() << failureText << ApiException::fromHttpError(e).message();
+    } catch (...) {
+        co_return ServerSessionEnd{std::current_exception()};
+    }
+    co_return ServerSessionEnd{};
+}
+
+void AuthNotifier::forgetSignIn()
+{
+    m_stores.set({});
+    m_selectedStore.set(std::nullopt);
+    setSession(std::nullopt);
+    m_enrolledTenant.set(std::nullopt);
 }
 
 void AuthNotifier::lockRegister()
@@ -482,15 +489,8 @@ QCoro::Task<void> AuthNotifier::revokeRejectedSession()
     co_await stopSessionEvents(QString::fromLatin1(kListenerStopped));
     if (!self)
         co_return;
-    std::exception_ptr otherFailure;
-    try {
-        co_await m_client.post(kLogoutPath);
-    } catch (const HttpError &e) {
-        qWarning().noquote() << "Failed to end the refused session on Vuveror:"
-                             << ApiException::fromHttpError(e).message();
-    } catch (...) {
-        otherFailure = std::current_exception();
-    }
+    auto ending = endServerSession(QStringLiteral("Failed to end the refused session on Vuveror:"));
+    const std::exception_ptr otherFailure = (co_await std::move(ending)).otherFailure;
     if (!self)
         co_return;
     m_stores.set({});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include "core/api/api_session.h"
 #include "core/api/http_cancel_token.h"
 #include "core/api/store_scope.h"
@@ -150,6 +152,14 @@ private:
 
     void handleRemoteLogout();
     QCoro::Task<void> revokeRejectedSession();
+    // Asks the server to end the session; an HTTP failure is logged under `failureText`, any
+    // other failure is handed back for the caller to rethrow once its state is cleared.
+    struct ServerSessionEnd {
+        std::exception_ptr otherFailure;
+    };
+    QCoro::Task<ServerSessionEnd> endServerSession(QString failureText);
+    // Forgets the session and what came with it (stores, chosen store, enrolled tenant).
+    void forgetSignIn();
     // The signed-out state after a refused sign-in: stores and session cleared.
     void failLogin(const AuthState &next);
 
