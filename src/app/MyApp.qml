@@ -68,4 +68,6 @@ ApplicationWindow {
                        : Router.currentPath === "/lock" ? lockPage
                        : shellPage
     }
+
+    MessageBarHost {}
 }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/state/notifier.h"
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <chrono>
+#include <memory>
+
+class ClockTimer;
+
+// One floating message at the bottom of the window.
+struct MessageBarState {
+    Q_GADGET
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(MessageBarState::Tone tone MEMBER tone)
+    Q_PROPERTY(bool shown MEMBER shown)
+    Q_PROPERTY(int serial MEMBER serial)
+public:
+    enum class Tone { Info, Success, Error };
+    Q_ENUM(Tone)
+
+    QString text;
+    Tone tone = Tone::Info;
+    bool shown = false;
+    // Counts messages, so the same text shown twice still restarts the bar.
+    int serial = 0;
+
+    bool operator==(const MessageBarState &) const = default;
+};
+
+// The window's message bar: any screen or controller posts a short message; a newer one
+// replaces the one shown; each hides after its own duration or when dismissed.
+class MessageBarNotifier : public StateNotifier<MessageBarState>
+{
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text NOTIFY stateChanged)
+    Q_PROPERTY(MessageBarState::Tone tone READ tone NOTIFY stateChanged)
+    Q_PROPERTY(bool shown READ shown NOTIFY stateChanged)
+    Q_PROPERTY(bool isError READ isError NOTIFY stateChanged)
+    Q_PROPERTY(int serial READ serial NOTIFY stateChanged)
+public:
+    static constexpr std::chrono::milliseconds kDefaultDuration{4000};
+
+    explicit MessageBarNotifier(AppScope &scope);
+    ~MessageBarNotifier() override;
+
+    void show(const QString &text, MessageBarState::Tone tone = MessageBarState::Tone::Info,
+              std::chrono::milliseconds duration = kDefaultDuration);
+    Q_INVOKABLE void showInfo(const QString &text) { show(text); }
+    Q_INVOKABLE void showError(const QString &text) { show(text, MessageBarState::Tone::Error); }
+    Q_INVOKABLE void showSuccess(const QString &text)
+    {
+        show(text, MessageBarState::Tone::Success);
+    }
+    Q_INVOKABLE void dismiss();
+
+    QString text() const { return state().text; }
+    MessageBarState::Tone tone() const { return state().tone; }
+    bool shown() const { return state().shown; }
+    bool isError() const { return state().tone == MessageBarState::Tone::Error; }
+    int serial() const { return state().serial; }
+
+protected:
+    void build() override;
+
+private:
+    void hide();
+
+    std::unique_ptr<ClockTimer> m_hideTimer;
+};
