@@ -19,7 +19,14 @@ RouterNotifier::RouterNotifier(AppScope &scope) : StateNotifier<QString>(scope)
 
 void RouterNotifier::build()
 {
-    setState(resolveRoute(QString::fromLatin1(Routes::initialLocation), guardInputs()));
+    show(resolveRoute(QString::fromLatin1(Routes::initialLocation), guardInputs()));
+}
+
+void RouterNotifier::show(const QString &path)
+{
+    // One line per page change: where the window went is the first question of any report.
+    if (setState(path))
+        qCInfo(lcRouter).noquote() << "Showing" << path;
 }
 
 void RouterNotifier::navigate(const QString &path)
@@ -28,7 +35,7 @@ void RouterNotifier::navigate(const QString &path)
         qCWarning(lcRouter) << "No page at" << path;
         return;
     }
-    setState(resolveRoute(path, guardInputs()));
+    show(resolveRoute(path, guardInputs()));
 }
 
 GuardInputs RouterNotifier::guardInputs() const

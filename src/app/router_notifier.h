@@ -27,5 +27,6 @@ protected:
     void build() override;
 
 private:
+    void show(const QString &path);
     GuardInputs guardInputs() const;
 };
