@@ -117,9 +117,45 @@ shot "store-choice"
 
 step "store choice"
 mark=$(log_lines)
-xdotool key Return
+click 640 613
 wait_for "shows $mark /register" 20 || fail "Enter at the store choice did not open the register"
 sleep 1
 shot "register"
 
+step "lock"
+mark=$(log_lines)
+click 32 767 # the sidebar's lock button
+wait_for "shows $mark /lock" 20 || fail "the lock button did not lock the register"
+sleep 1
+shot "locked"
+
+step "unlock with a PIN"
+admin -X DELETE "$ADMIN/requests" >/dev/null
+click "$OWNER_CARD_X" "$OWNER_CARD_Y"
+sleep 0.5
+shot "operator-chosen"
+mark=$(log_lines)
+xdotool key 1 1 1 1
+wait_for "requested POST /api/v1/auth/pin/login" 20 || fail "typing the PIN sent no PIN sign-in"
+wait_for "shows $mark /register" 20 || fail "the PIN did not unlock the register"
+sleep 1
+shot "unlocked"
+
+step "sign out (More actions, Logout)"
+admin -X DELETE "$ADMIN/requests" >/dev/null
+mark=$(log_lines)
+click 80 767
+sleep 0.5
+shot "more-actions"
+click 140 756
+wait_for "requested POST /api/v1/auth/logout" 20 || fail "Logout did not reach the back office"
+wait_for "shows $mark /login" 20 || fail "Logout did not return to the login screen"
+sleep 1
+shot "signed-out"
+
+step "close"
+click 1256 18 # the title bar's close button
+wait_for "! kill -0 $APP_PID 2>/dev/null" 20 || fail "the register did not close"
+wait "$APP_PID" || fail "the register exited with status $?"
+if grep -nw "1111" "$APP_LOG"; then fail "the PIN reached the register's log"; fi
 echo "PASS"
