@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vidivo
+
+// The change-PIN dialog: one masked field of the workspace's PIN length, Cancel and Save PIN.
+// Centred in the window's overlay; open() shows it.
+Dialog {
+    id: dialog
+
+    objectName: "changePinDialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(440, parent ? parent.width - 32 : 440)
+    modal: true
+    padding: 24
+    topPadding: 8
+    // While the request runs the dialog stays as it is.
+    closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
+    font: AppTheme.bodyFont
+
+    ChangePinController {
+        id: form
+
+        onSaved: dialog.close()
+    }
+
+    onAboutToShow: {
+        form.begin()
+        pinField.clear()
+    }
+    onOpened: pinField.forceActiveFocus()
+    onClosed: pinField.clear()
+
+    background: Rectangle {
+        color: AppTheme.surface
+        radius: AppTheme.cardRadius
+        border.width: AppTheme.outlineWidth
+        border.color: AppTheme.outline
+    }
+
+    header: Label {
+        objectName: "changePinTitle"
+        text: "Change Personal PIN"
+        font: AppTheme.mediumTitleFont
+        color: AppTheme.text
+        padding: 24
+        bottomPadding: 8
+        wrapMode: Text.Wrap
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+
+        Label {
+            objectName: "changePinPrompt"
+            text: form.prompt
+            font: AppTheme.bodyFont
+            color: AppTheme.mutedText
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+
+        Label {
+            text: "New Numeric PIN"
+            font: AppTheme.secondaryFont
+            color: AppTheme.mutedText
+            Layout.topMargin: 4
+        }
+        TextField {
+            id: pinField
+
+            objectName: "changePinInput"
+            echoMode: TextInput.Password
+            passwordCharacter: "\u2022"
+            maximumLength: form.pinLength
+            validator: RegularExpressionValidator {
+                regularExpression: /[0-9]*/
+            }
+            inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+            placeholderText: "New Numeric PIN"
+            font: AppTheme.bodyFont
+            Layout.fillWidth: true
+            Layout.preferredHeight: 48
+            Accessible.name: "New Numeric PIN"
+            onAccepted: form.save(text)
+
+            FocusRing {
+                visible: pinField.activeFocus
+            }
+        }
+    }
+
+    footer: RowLayout {
+        spacing: 8
+
+        Item {
+            Layout.fillWidth: true
+        }
+        Button {
+            id: cancelButton
+
+            objectName: "changePinCancel"
+            text: "Cancel"
+            flat: true
+            enabled: !form.saving
+            font.capitalization: Font.MixedCase
+            topInset: 0
+            bottomInset: 0
+            Layout.preferredHeight: 44
+            Layout.bottomMargin: 20
+            onClicked: dialog.close()
+
+            FocusRing {
+                visible: cancelButton.visualFocus
+            }
+        }
+        Button {
+            id: saveButton
+
+            objectName: "changePinSave"
+            text: "Save PIN"
+            highlighted: true
+            enabled: !form.saving
+            font.capitalization: Font.MixedCase
+            topInset: 0
+            bottomInset: 0
+            Layout.preferredHeight: 44
+            Layout.rightMargin: 24
+            Layout.bottomMargin: 20
+            onClicked: form.save(pinField.text)
+
+            BusyIndicator {
+                objectName: "changePinProgress"
+                anchors.centerIn: parent
+                width: 24
+                height: 24
+                visible: form.saving
+                running: visible
+                Material.accent: "white"
+            }
+            FocusRing {
+                visible: saveButton.visualFocus
+            }
+        }
+    }
+}
