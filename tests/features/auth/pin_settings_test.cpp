@@ -101,8 +101,9 @@ TEST_F(PinControllersTest, SavesOnlyAPinOfExactlyThePolicyLength)
     signIn("owner@vidivo.test", "usr_owner");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (pinLength() != c.policy)
+        if (pinLength() != c.policy) {
             ASSERT_TRUE(runTask(scope.get<AuthNotifier>().updatePinLengthPolicy(c.policy)));
+        }
         backoffice().clearRequests();
         bar().dismiss();
         ChangePinController form;
@@ -260,8 +261,9 @@ TEST_F(PinControllersTest, PolicyChoiceFollowsTheServerReply)
         EXPECT_EQ(pinLength(), c.policyAfter);
         EXPECT_EQ(policy.currentIndex(), c.policyAfter == 4 ? 0 : 1);
         EXPECT_EQ(bar().shown(), c.message != nullptr);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(bar().text(), QString::fromLatin1(c.message));
+        }
     }
 }
 

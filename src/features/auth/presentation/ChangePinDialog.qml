@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vidivo
@@ -11,7 +12,7 @@ Dialog {
     objectName: "changePinDialog"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(440, parent ? parent.width - 32 : 440)
+    width: Math.min(440, dialog.parent ? dialog.parent.width - 32 : 440)
     modal: true
     padding: 24
     topPadding: 8
@@ -102,6 +103,8 @@ Dialog {
             id: cancelButton
 
             objectName: "changePinCancel"
+            // A click leaves the keyboard in the field, so typing goes on after a refusal.
+            focusPolicy: Qt.TabFocus
             text: "Cancel"
             flat: true
             enabled: !form.saving
@@ -120,6 +123,7 @@ Dialog {
             id: saveButton
 
             objectName: "changePinSave"
+            focusPolicy: Qt.TabFocus
             text: "Save PIN"
             highlighted: true
             enabled: !form.saving
