@@ -199,6 +199,8 @@ TEST_F(PinSettingsScreenTest, ChangePinWithKeysAndMouse)
     shoot(QStringLiteral("pin_dialog_1280x800"));
     resize(600, 900);
     shoot(QStringLiteral("pin_dialog_600x900"));
+    scope.get<ThemeModeNotifier>().toggle();
+    shoot(QStringLiteral("pin_dialog_other_theme_600x900"));
 
     click(find("changePinSave"));
     ASSERT_TRUE(waitUntil([this] { return dialogClosed(); }));
@@ -308,7 +310,7 @@ TEST_F(PinSettingsScreenTest, PolicyDropDownChangesThePolicy)
     resize(600, 900);
     shoot(QStringLiteral("pin_rows_600x900"));
     scope.get<ThemeModeNotifier>().toggle();
-    shoot(QStringLiteral("pin_rows_dark_600x900"));
+    shoot(QStringLiteral("pin_rows_other_theme_600x900"));
 }
 
 TEST_F(PinSettingsScreenTest, PolicyRowOnlyForManagers)
@@ -319,7 +321,14 @@ TEST_F(PinSettingsScreenTest, PolicyRowOnlyForManagers)
     ASSERT_TRUE(row);
     EXPECT_FALSE(row->isVisible());
     EXPECT_TRUE(find("personalPinRow")->isVisible());
-    shoot(QStringLiteral("pin_rows_member_1280x800"));
+    // Keyboard only: Tab reaches the button (with its focus ring), Space opens the dialog.
+    QTest::keyClick(window(), Qt::Key_Tab);
+    ASSERT_TRUE(find("changePinButton")->hasActiveFocus());
+    shoot(QStringLiteral("pin_rows_member_focus_1280x800"));
+    QTest::keyClick(window(), Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([this] { return dialogOpen(); }));
+    QTest::keyClick(window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([this] { return dialogClosed(); }));
 
     // The member list reloads with a new role: the row follows.
     scope.get<CachedMembersNotifier>().set({member("usr_cashier", "admin")});

@@ -33,6 +33,10 @@ Dialog {
     onOpened: pinField.forceActiveFocus()
     onClosed: pinField.clear()
 
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
     background: Rectangle {
         color: AppTheme.surface
         radius: AppTheme.cardRadius
@@ -80,15 +84,30 @@ Dialog {
                 regularExpression: /[0-9]*/
             }
             inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-            placeholderText: "New Numeric PIN"
-            font: AppTheme.bodyFont
+            font.family: AppTheme.fontFamily
+            font.pixelSize: 18
+            font.letterSpacing: 4
+            color: AppTheme.text
+            leftPadding: 14
+            rightPadding: 14
+            topPadding: 0
+            bottomPadding: 0
+            verticalAlignment: TextInput.AlignVCenter
             Layout.fillWidth: true
             Layout.preferredHeight: 48
             Accessible.name: "New Numeric PIN"
             onAccepted: form.save(text)
 
-            FocusRing {
-                visible: pinField.activeFocus
+            background: Rectangle {
+                radius: 8
+                color: "transparent"
+                border.width: AppTheme.outlineWidth
+                border.color: pinField.activeFocus ? AppTheme.primary : AppTheme.outline
+
+                FocusRing {
+                    radius: 10
+                    visible: pinField.activeFocus
+                }
             }
         }
     }
@@ -99,40 +118,24 @@ Dialog {
         Item {
             Layout.fillWidth: true
         }
-        Button {
-            id: cancelButton
-
+        PinButton {
             objectName: "changePinCancel"
+            text: "Cancel"
+            outlined: false
             // A click leaves the keyboard in the field, so typing goes on after a refusal.
             focusPolicy: Qt.TabFocus
-            text: "Cancel"
-            flat: true
             enabled: !form.saving
-            font.capitalization: Font.MixedCase
-            topInset: 0
-            bottomInset: 0
-            Layout.preferredHeight: 44
-            Layout.bottomMargin: 20
+            Layout.bottomMargin: 24
             onClicked: dialog.close()
-
-            FocusRing {
-                visible: cancelButton.visualFocus
-            }
         }
-        Button {
-            id: saveButton
-
+        PinButton {
             objectName: "changePinSave"
-            focusPolicy: Qt.TabFocus
             text: "Save PIN"
-            highlighted: true
+            filled: true
+            focusPolicy: Qt.TabFocus
             enabled: !form.saving
-            font.capitalization: Font.MixedCase
-            topInset: 0
-            bottomInset: 0
-            Layout.preferredHeight: 44
             Layout.rightMargin: 24
-            Layout.bottomMargin: 20
+            Layout.bottomMargin: 24
             onClicked: form.save(pinField.text)
 
             BusyIndicator {
@@ -142,10 +145,7 @@ Dialog {
                 height: 24
                 visible: form.saving
                 running: visible
-                Material.accent: "white"
-            }
-            FocusRing {
-                visible: saveButton.visualFocus
+                Material.accent: AppTheme.onPrimary
             }
         }
     }

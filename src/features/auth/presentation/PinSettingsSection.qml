@@ -26,21 +26,11 @@ ColumnLayout {
         title: "Personal Access PIN"
         subtitle: "Update your numeric PIN for quick register unlock"
 
-        Button {
-            id: changeButton
-
+        PinButton {
             objectName: "changePinButton"
             text: "Change PIN"
-            font.capitalization: Font.MixedCase
-            topInset: 0
-            bottomInset: 0
-            Layout.preferredHeight: 44
             Layout.preferredWidth: 160
             onClicked: section.openChangePin()
-
-            FocusRing {
-                visible: changeButton.visualFocus
-            }
         }
     }
 
@@ -70,6 +60,20 @@ ColumnLayout {
             bottomInset: 0
             Layout.preferredHeight: 44
             Layout.preferredWidth: 160
+            background: Rectangle {
+                radius: 8
+                color: lengthBox.hovered ? AppTheme.primaryTint8 : "transparent"
+                border.width: AppTheme.outlineWidth
+                border.color: lengthBox.pressed || lengthBox.popup.visible ? AppTheme.primary
+                                                                           : AppTheme.outline
+            }
+            popup.y: lengthBox.height + 4
+            popup.background: Rectangle {
+                color: AppTheme.surface
+                radius: 8
+                border.width: AppTheme.outlineWidth
+                border.color: AppTheme.outline
+            }
             delegate: ItemDelegate {
                 required property int index
                 required property string modelData
@@ -87,6 +91,7 @@ ColumnLayout {
             }
 
             FocusRing {
+                radius: 10
                 visible: lengthBox.visualFocus
             }
         }
