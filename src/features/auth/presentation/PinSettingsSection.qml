@@ -82,7 +82,7 @@ ColumnLayout {
                 width: ListView.view ? ListView.view.width : implicitWidth
                 text: modelData
                 font: AppTheme.bodyFont
-                highlighted: lengthBox.highlightedIndex === index
+                highlighted: ListView.isCurrentItem
             }
             onActivated: (index) => {
                 policy.choose(index)
