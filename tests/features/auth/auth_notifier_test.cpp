@@ -13,9 +13,8 @@
 #include "support/test_support.h"
 
 #include <QLoggingCategory>
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace std::chrono_literals;

@@ -230,7 +230,8 @@ TEST_F(PinControllersTest, PolicyChoiceFollowsTheServerReply)
         {"to six", 4, 1, 0, nullptr, 6, "PIN Policy changed to 6-digits!"},
         {"back to four", 6, 0, 0, nullptr, 4, "PIN Policy changed to 4-digits!"},
         // The server's length becomes the policy; the message names the operator's choice.
-        {"server keeps six", 6, 0, 200, R"({"pin_length":6})", 6, "PIN Policy changed to 4-digits!"},
+        {"server keeps six", 6, 0, 200, R"({"pin_length":6})", 6,
+         "PIN Policy changed to 4-digits!"},
         {"server error", 4, 1, 500, R"({"error":{"code":"X","message":"down"}})", 4, nullptr},
         {"reply without length", 4, 1, 200, R"({"updated":true})", 4, nullptr},
         {"length not an integer", 4, 1, 200, R"({"pin_length":"6"})", 4, nullptr},
