@@ -12,9 +12,9 @@
 #include "features/auth/providers/pin_length_notifier.h"
 #include "support/test_support.h"
 
-#include <gtest/gtest.h>
-
+#include <QLoggingCategory>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -721,6 +721,55 @@ TEST_F(AuthNotifierTest, NoSecretReachesTheLog)
         ASSERT_FALSE(secret.isEmpty());
         EXPECT_FALSE(text.contains(secret, Qt::CaseInsensitive)) << secret.toStdString();
     }
+}
+
+// Every category's debug lines on while it lives, so a PIN in a debug line would show.
+struct AllDebugLines {
+    AllDebugLines() { QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true")); }
+    ~AllDebugLines() { QLoggingCategory::setFilterRules(QString()); }
+};
+
+TEST_F(AuthNotifierTest, NoPinReachesTheLog)
+{
+    AllDebugLines debug;
+    LogCapture log;
+    // An admin sets a six-digit policy and a new PIN of their own (six digits: no port number
+    // or count in a log line can look like one by chance).
+    ASSERT_TRUE(reg->login(QStringLiteral("mfa@vidivo.test"), QString::fromLatin1(kPassword),
+                           QStringLiteral("246810")));
+    reg->auth().selectStore(reg->stores().at(0));
+    ASSERT_TRUE(runTask(reg->auth().confirmStoreSelection()));
+    ASSERT_TRUE(runTask(reg->auth().updatePinLengthPolicy(6)));
+    ASSERT_TRUE(runTask(reg->auth().setPin(QStringLiteral("739182"))));
+    // Refused by the server (wrong length), then failing on the server: both are logged.
+    EXPECT_FALSE(runTask(reg->auth().setPin(QStringLiteral("73918"))));
+    bo().forceReply("/api/v1/auth/pin/set", 500, "down", "text/plain");
+    EXPECT_FALSE(runTask(reg->auth().setPin(QStringLiteral("604137"))));
+    bo().clearFaults();
+    // The QML path of the same change.
+    SignalCounter changed(&reg->auth(), &AuthNotifier::setPinFinished);
+    reg->auth().submitSetPin(QStringLiteral("518306"));
+    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
+
+    // Sign-in with the new PIN, then a refused one, then one the server fails.
+    reg->auth().lockRegister();
+    ASSERT_TRUE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_mfa"), QStringLiteral("518306"))));
+    reg->auth().lockRegister();
+    EXPECT_FALSE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_mfa"), QStringLiteral("927451"))));
+    bo().forceReply("/api/v1/auth/pin/login", 500, "down", "text/plain");
+    EXPECT_FALSE(
+        runTask(reg->auth().loginWithPin(QStringLiteral("usr_mfa"), QStringLiteral("836402"))));
+    bo().clearFaults();
+    SignalCounter pinLogins(&reg->auth(), &AuthNotifier::pinLoginFinished);
+    reg->auth().submitPinLogin(QStringLiteral("usr_mfa"), QStringLiteral("362915"));
+    ASSERT_TRUE(waitUntil([&] { return pinLogins.count() == 1; }));
+
+    const QString text = log.joined();
+    EXPECT_TRUE(text.contains(QStringLiteral("Failed to set the PIN"))) << text.toStdString();
+    for (const char *pin : {"739182", "73918", "604137", "518306", "927451", "836402", "362915"})
+        EXPECT_FALSE(text.contains(QString::fromLatin1(pin))) << pin;
 }
 
 } // namespace

@@ -72,6 +72,17 @@ MemberIdentity memberIdentity(const QList<ordered_json> &members, const QString 
     return {std::nullopt, QStringLiteral("Cashier")};
 }
 
+bool isManager(const QList<ordered_json> &members, const QString &userId)
+{
+    for (const ordered_json &entry : members) {
+        if (entry.is_object() && optionalText(entry, "user_id") == userId) {
+            const std::optional<QString> role = optionalText(entry, "role");
+            return role == QLatin1String("owner") || role == QLatin1String("admin");
+        }
+    }
+    return false;
+}
+
 ordered_json storeCheckBody(const StoreScope &store)
 {
     return {{"permission", "pos.read"},

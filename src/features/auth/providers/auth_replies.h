@@ -58,6 +58,8 @@ nlohmann::ordered_json pinLoginRequestBody(const QString &tenantId, const QStrin
 // The member entry with `userId`: its email (none without a match) and display_name
 // ("Cashier" when absent).
 MemberIdentity memberIdentity(const QList<nlohmann::ordered_json> &members, const QString &userId);
+// Whether the first member entry with `userId` has the role "owner" or "admin" (none: no).
+bool isManager(const QList<nlohmann::ordered_json> &members, const QString &userId);
 // The pos.read check for one store.
 nlohmann::ordered_json storeCheckBody(const StoreScope &store);
 

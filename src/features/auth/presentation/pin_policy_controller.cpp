@@ -1,0 +1,106 @@
+#include "features/auth/presentation/pin_policy_controller.h"
+
+#include "core/messages/message_bar_notifier.h"
+#include "core/state/app_scope.h"
+#include "features/auth/providers/auth_notifier.h"
+#include "features/auth/providers/is_manager_notifier.h"
+#include "features/auth/providers/pin_length_notifier.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <exception>
+#include <iterator>
+
+PinPolicyController::PinPolicyController(QObject *parent) : QObject(parent) {}
+
+void PinPolicyController::attach(AppScope &scope)
+{
+    if (m_scope)
+        return;
+    m_scope = &scope;
+    m_manager = &scope.get<IsManagerNotifier>();
+    m_pinLength = &scope.get<PinLengthNotifier>();
+    connect(m_manager, &Notifier::stateChanged, this, &PinPolicyController::availableChanged);
+    connect(m_pinLength, &Notifier::stateChanged, this, &PinPolicyController::currentIndexChanged);
+    Q_EMIT availableChanged();
+    Q_EMIT currentIndexChanged();
+}
+
+void PinPolicyController::componentComplete()
+{
+    if (AppScope *found = AppScope::fromQmlObject(this))
+        attach(*found);
+}
+
+bool PinPolicyController::available() const
+{
+    return m_manager && m_manager->value();
+}
+
+QStringList PinPolicyController::options() const
+{
+    QStringList out;
+    for (int length : kLengths)
+        out.append(QStringLiteral("%1-Digit PIN").arg(length));
+    return out;
+}
+
+int PinPolicyController::policyIndex() const
+{
+    if (!m_pinLength)
+        return -1;
+    const auto it = std::find(std::begin(kLengths), std::end(kLengths), m_pinLength->length());
+    return it == std::end(kLengths) ? -1 : int(it - std::begin(kLengths));
+}
+
+int PinPolicyController::currentIndex() const
+{
+    return busy() ? m_pendingIndex : policyIndex();
+}
+
+QString PinPolicyController::changedMessage(int length)
+{
+    return QStringLiteral("PIN Policy changed to %1-digits!").arg(length);
+}
+
+void PinPolicyController::setPending(int index)
+{
+    const bool wasBusy = busy();
+    m_pendingIndex = index;
+    if (wasBusy != busy())
+        Q_EMIT busyChanged();
+    // Always: the drop-down may show the operator's pick while the policy stayed the same.
+    Q_EMIT currentIndexChanged();
+}
+
+void PinPolicyController::choose(int index)
+{
+    if (!m_scope)
+        componentComplete();
+    // One change at a time; re-picking the policy in force changes nothing.
+    if (!m_scope || busy() || index < 0 || index >= int(std::size(kLengths)) ||
+        index == policyIndex()) {
+        Q_EMIT currentIndexChanged();
+        return;
+    }
+    setPending(index);
+    send(kLengths[index]);
+}
+
+QCoro::Task<void> PinPolicyController::send(int length)
+{
+    QPointer<PinPolicyController> self(this);
+    AuthNotifier &auth = m_scope->get<AuthNotifier>();
+    bool ok = false;
+    try {
+        ok = co_await auth.updatePinLengthPolicy(length);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Failed to change the PIN length:" << e.what();
+    }
+    if (!self)
+        co_return;
+    self->setPending(-1);
+    // The message names the length chosen; the drop-down shows the policy the server set.
+    if (ok)
+        self->m_scope->get<MessageBarNotifier>().showSuccess(changedMessage(length));
+}
