@@ -7,6 +7,8 @@ Item {
     id: host
 
     objectName: "messageBarHost"
+    // In the overlay layer, so a notice about a dialog is not dimmed behind that dialog.
+    parent: Overlay.overlay
     anchors.fill: parent
     z: 1000
 
@@ -14,7 +16,6 @@ Item {
         id: bar
 
         objectName: "messageBar"
-        readonly property bool error: MessageBar.isError
 
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
@@ -24,7 +25,9 @@ Item {
         radius: 8
         visible: opacity > 0
         opacity: MessageBar.shown ? 1 : 0
-        color: error ? AppTheme.destructive : AppTheme.dark ? "#E2E8F0" : "#1E293B"
+        // Red for refusals and failures, green for success, the primary colour otherwise.
+        color: MessageBar.isError ? AppTheme.destructive
+             : MessageBar.isSuccess ? AppTheme.success : AppTheme.primary
 
         Behavior on opacity { NumberAnimation { duration: 150 } }
 
@@ -39,7 +42,7 @@ Item {
             wrapMode: Text.Wrap
             text: MessageBar.text
             font: AppTheme.bodyFont
-            color: bar.error ? "#FFFFFF" : AppTheme.dark ? "#0F172A" : "#F8FAFC"
+            color: "#FFFFFF"
         }
 
         TapHandler {

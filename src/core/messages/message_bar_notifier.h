@@ -39,6 +39,7 @@ class MessageBarNotifier : public StateNotifier<MessageBarState>
     Q_PROPERTY(MessageBarState::Tone tone READ tone NOTIFY stateChanged)
     Q_PROPERTY(bool shown READ shown NOTIFY stateChanged)
     Q_PROPERTY(bool isError READ isError NOTIFY stateChanged)
+    Q_PROPERTY(bool isSuccess READ isSuccess NOTIFY stateChanged)
     Q_PROPERTY(int serial READ serial NOTIFY stateChanged)
 public:
     static constexpr std::chrono::milliseconds kDefaultDuration{4000};
@@ -60,6 +61,7 @@ public:
     MessageBarState::Tone tone() const { return state().tone; }
     bool shown() const { return state().shown; }
     bool isError() const { return state().tone == MessageBarState::Tone::Error; }
+    bool isSuccess() const { return state().tone == MessageBarState::Tone::Success; }
     int serial() const { return state().serial; }
 
 protected:

@@ -26,6 +26,8 @@ public:
     static QColor onlineColor() { return QColor(0x22, 0xC5, 0x5E); }
     static QColor offlineColor() { return QColor(0xF5, 0x9E, 0x0B); }
     static QColor destructiveColor() { return QColor(0xEF, 0x44, 0x44); }
+    // Success notices: a green dark enough for white text.
+    static QColor successColor() { return QColor(0x15, 0x80, 0x3D); }
 
     static constexpr int cardRadius = 12;
     static constexpr int outlineWidth = 1;
