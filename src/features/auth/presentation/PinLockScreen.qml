@@ -99,10 +99,23 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         contentWidth: width
-        contentHeight: stacked ? leftPanel.height + 1 + rightPanel.height
-                               : Math.max(height, rightNeeded, leftColumn.implicitHeight + 2 * margin)
+        contentHeight: stacked ? leftColumn.implicitHeight + 2 * margin + 1 + rightNeeded
+                               : Math.max(height, rightNeeded, 480)
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // Stacked: a chosen operator brings the keypad into view.
+        Connections {
+            target: lock
+
+            function onSelectionChanged() {
+                if (!body.stacked || !lock.hasSelection)
+                    return
+                const bottom = rightPanel.y + rightPanel.height - body.height
+                if (bottom > body.contentY)
+                    body.contentY = Math.min(bottom, body.contentHeight - body.height)
+            }
+        }
+
         ScrollBar.vertical: ScrollBar {
             policy: body.contentHeight > body.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
         }
@@ -116,8 +129,10 @@ Item {
             ColumnLayout {
                 id: leftColumn
 
-                anchors.fill: parent
-                anchors.margins: body.margin
+                x: body.margin
+                y: body.margin
+                width: parent.width - 2 * body.margin
+                height: body.stacked ? implicitHeight : parent.height - 2 * body.margin
                 spacing: 8
 
                 Label {
@@ -269,7 +284,7 @@ Item {
                 width: parent.width - 2 * body.margin
                 spacing: 16
                 opacity: lock.hasSelection ? 0 : 1
-                visible: opacity > 0
+                visible: !lock.hasSelection || opacity > 0
 
                 Behavior on opacity { NumberAnimation { duration: 250 } }
 
@@ -289,85 +304,101 @@ Item {
                 }
             }
 
-            // The chosen operator, the dots and the keypad.
-            ColumnLayout {
+            // The chosen operator, the dots and the keypad; side by side when stacked.
+            GridLayout {
                 id: selectedView
 
                 objectName: "selectedView"
                 anchors.centerIn: parent
-                width: Math.min(parent.width - 2 * body.margin, 320)
-                spacing: 6
+                width: Math.min(parent.width - 2 * body.margin, body.stacked ? 560 : 320)
+                columns: body.stacked ? 2 : 1
+                columnSpacing: 32
+                rowSpacing: 24
                 opacity: lock.hasSelection ? 1 : 0
-                visible: opacity > 0
+                visible: lock.hasSelection || opacity > 0
+                enabled: lock.hasSelection
 
                 Behavior on opacity { NumberAnimation { duration: 250 } }
 
-                Rectangle {
-                    width: 64
-                    height: 64
-                    radius: 32
-                    color: AppTheme.primary
-                    Layout.alignment: Qt.AlignHCenter
+                ColumnLayout {
+                    spacing: 6
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
 
-                    Text {
-                        objectName: "selectedBadge"
-                        anchors.centerIn: parent
-                        text: lock.selectedBadge
-                        font: AppTheme.largeTitleFont
-                        color: AppTheme.onPrimary
+                    Rectangle {
+                        width: 64
+                        height: 64
+                        radius: 32
+                        color: AppTheme.primary
+                        Layout.alignment: Qt.AlignHCenter
+
+                        Text {
+                            objectName: "selectedBadge"
+                            anchors.centerIn: parent
+                            text: lock.selectedBadge
+                            font: AppTheme.largeTitleFont
+                            color: AppTheme.onPrimary
+                        }
+                    }
+                    Label {
+                        objectName: "selectedName"
+                        text: lock.selectedName
+                        font: AppTheme.mediumTitleFont
+                        color: AppTheme.text
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
+                        Layout.topMargin: 6
+                    }
+                    Label {
+                        objectName: "selectedRole"
+                        text: lock.selectedRole
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        font.letterSpacing: 0.8
+                        color: AppTheme.mutedText
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.fillWidth: true
+                    }
+                    PinDots {
+                        objectName: "pinDots"
+                        count: lock.pinLength
+                        filled: lock.enteredLength
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: 18
                     }
                 }
-                Label {
-                    objectName: "selectedName"
-                    text: lock.selectedName
-                    font: AppTheme.mediumTitleFont
-                    color: AppTheme.text
-                    elide: Text.ElideRight
-                    horizontalAlignment: Text.AlignHCenter
-                    Layout.fillWidth: true
-                    Layout.topMargin: 6
-                }
-                Label {
-                    objectName: "selectedRole"
-                    text: lock.selectedRole
-                    font.family: AppTheme.fontFamily
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
-                    font.letterSpacing: 0.8
-                    color: AppTheme.mutedText
-                    elide: Text.ElideRight
-                    horizontalAlignment: Text.AlignHCenter
-                    Layout.fillWidth: true
-                }
-                PinDots {
-                    objectName: "pinDots"
-                    count: lock.pinLength
-                    filled: lock.enteredLength
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: 18
-                    Layout.bottomMargin: 22
-                }
-                PinKeypad {
-                    Layout.fillWidth: true
-                    onKeyPressed: (value) => lock.pressKey(value)
-                }
-                Button {
-                    id: cancelButton
 
-                    objectName: "cancelButton"
-                    text: "Cancel"
-                    flat: true
-                    focusPolicy: Qt.TabFocus
-                    font: AppTheme.smallTitleFont
-                    topInset: 0
-                    bottomInset: 0
+                ColumnLayout {
+                    spacing: 8
                     Layout.fillWidth: true
-                    Layout.preferredHeight: 44
-                    Layout.topMargin: 8
-                    onClicked: lock.cancel()
 
-                    FocusRing {
-                        visible: cancelButton.visualFocus
+                    PinKeypad {
+                        Layout.fillWidth: true
+                        onKeyPressed: (value) => lock.pressKey(value)
+                    }
+                    Button {
+                        id: cancelButton
+
+                        objectName: "cancelButton"
+                        text: "Cancel"
+                        flat: true
+                        focusPolicy: Qt.TabFocus
+                        font.family: AppTheme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        font.capitalization: Font.MixedCase
+                        topInset: 0
+                        bottomInset: 0
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 44
+                        onClicked: lock.cancel()
+
+                        FocusRing {
+                            visible: cancelButton.visualFocus
+                        }
                     }
                 }
             }
