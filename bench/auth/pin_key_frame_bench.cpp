@@ -70,8 +70,8 @@ struct LockWindow {
             qFatal("%s", qPrintable(component.errorString()));
         clock.start();
         QObject::connect(
-            window.get(), &QQuickWindow::beforeSynchronizing, window.get(),
-            [this] { ++syncs; }, Qt::DirectConnection);
+            window.get(), &QQuickWindow::beforeSynchronizing, window.get(), [this] { ++syncs; },
+            Qt::DirectConnection);
         QObject::connect(
             window.get(), &QQuickWindow::frameSwapped, window.get(),
             [this] {
@@ -134,8 +134,7 @@ struct LockWindow {
         guard.start();
         while (shownSync <= syncAtKey && guard.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        return {int(swaps - swapsBefore), int(shownSync - syncAtKey),
-                double(shownAtNs - t0) / 1e6};
+        return {int(swaps - swapsBefore), int(shownSync - syncAtKey), double(shownAtNs - t0) / 1e6};
     }
 };
 
@@ -157,8 +156,8 @@ void BM_PinKeyToDotDrawn(benchmark::State &state)
     w.pressAndWait(1);
     const QImage shot = w.window->grabWindow();
     const QPointF centre = w.firstDot->mapToScene(QPointF(8, 8));
-    const QColor drawn = shot.pixelColor(
-        (centre * w.window->effectiveDevicePixelRatio()).toPoint());
+    const QColor drawn =
+        shot.pixelColor((centre * w.window->effectiveDevicePixelRatio()).toPoint());
     if (qAbs(drawn.red() - 0x63) > 8 || qAbs(drawn.green() - 0x66) > 8 ||
         qAbs(drawn.blue() - 0xF1) > 8) {
         state.SkipWithError("the first dot is not drawn filled");
@@ -181,8 +180,7 @@ void BM_PinKeyToDotDrawn(benchmark::State &state)
         maxStarted = std::max(maxStarted, l.framesStarted);
         state.SetIterationTime(l.ms / 1000.0);
     }
-    state.counters["frames_shown"] =
-        benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["frames_shown"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
     state.counters["frames_started"] =
         benchmark::Counter(started, benchmark::Counter::kAvgIterations);
     state.counters["max_frames_started"] = maxStarted;

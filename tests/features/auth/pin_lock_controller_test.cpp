@@ -106,7 +106,11 @@ TEST_F(PinLockControllerTest, KeypadKeys)
         {"a fifth digit starts a new PIN", 4, true, {"1", "2", "3", "4", "5"}, "5", 1},
         {"six digits with the 6-digit policy", 6, true, {"1", "2", "3", "4", "5"}, "12345", 0},
         {"sixth digit submits", 6, true, {"1", "2", "3", "4", "5", "6"}, "", 1},
-        {"two full PINs, two submissions", 4, true, {"1", "1", "1", "1", "2", "2", "2", "2"}, "",
+        {"two full PINs, two submissions",
+         4,
+         true,
+         {"1", "1", "1", "1", "2", "2", "2", "2"},
+         "",
          2},
     };
     for (const Case &c : cases) {

@@ -226,9 +226,8 @@ TEST_F(PinLockScreenTest, WholeTextAndTouchSizesAtBothWindowSizes)
                 }
                 QTest::qWait(400); // theme fade and cross-fade
                 expectNoClippedText(page(), s.w);
-                for (const char *name :
-                     {"exitToEmailLogin", "cancelButton", "pinKey_1", "pinKey_back",
-                      "operatorCard_usr_owner"}) {
+                for (const char *name : {"exitToEmailLogin", "cancelButton", "pinKey_1",
+                                         "pinKey_back", "operatorCard_usr_owner"}) {
                     QQuickItem *control = find(name);
                     ASSERT_TRUE(control) << name;
                     EXPECT_GE(control->height(), 40) << name;
@@ -238,12 +237,12 @@ TEST_F(PinLockScreenTest, WholeTextAndTouchSizesAtBothWindowSizes)
                 EXPECT_LE(ownerCard()->width(), 180);
                 if (!shots.isEmpty()) {
                     QDir().mkpath(shots);
-                    const QString file = QStringLiteral("%1/lock-%2x%3-%4-%5.png")
-                                             .arg(shots)
-                                             .arg(s.w)
-                                             .arg(s.h)
-                                             .arg(dark ? "dark" : "light",
-                                                  selected ? "selected" : "locked");
+                    const QString file =
+                        QStringLiteral("%1/lock-%2x%3-%4-%5.png")
+                            .arg(shots)
+                            .arg(s.w)
+                            .arg(s.h)
+                            .arg(dark ? "dark" : "light", selected ? "selected" : "locked");
                     EXPECT_TRUE(window()->grabWindow().save(file)) << file.toStdString();
                 }
             }

@@ -159,17 +159,15 @@ void PinLockController::selectOperator(int index)
         // The card's own fallback ("Operator") is not used beside the keypad.
         const ordered_json *entry = nullptr;
         for (const ordered_json &member : m_scope->get<CachedMembersNotifier>().state()) {
-            if (member.is_object() && jsonMemberText(member, "user_id").value_or(QString()) ==
-                                          op.userId) {
+            if (member.is_object() &&
+                jsonMemberText(member, "user_id").value_or(QString()) == op.userId) {
                 entry = &member;
                 break;
             }
         }
         const std::optional<QString> name = entry ? nameOf(*entry) : std::nullopt;
-        const std::optional<QString> role =
-            entry ? jsonMemberText(*entry, "role") : std::nullopt;
-        m_selected = Selected{op.userId, name.value_or(QStringLiteral("Cashier")),
-                              roleText(role),
+        const std::optional<QString> role = entry ? jsonMemberText(*entry, "role") : std::nullopt;
+        m_selected = Selected{op.userId, name.value_or(QStringLiteral("Cashier")), roleText(role),
                               name ? badgeOf(*name) : QStringLiteral("C")};
         setEnteredPin({});
         Q_EMIT selectionChanged();

@@ -7,8 +7,8 @@
 #include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 
 class AppScope;
 class AuthNotifier;
