@@ -32,7 +32,7 @@ ApplicationWindow {
     Component {
         id: lockPage
 
-        Item {
+        PinLockScreen {
             objectName: "lockPage"
         }
     }

@@ -1,0 +1,31 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Vidivo
+
+// One dot per PIN digit; the first `filled` dots are filled.
+Row {
+    id: dots
+
+    property int count: 4
+    property int filled: 0
+
+    spacing: 14
+
+    Repeater {
+        model: dots.count
+
+        delegate: Rectangle {
+            required property int index
+            readonly property bool isFilled: index < dots.filled
+
+            objectName: "pinDot_" + index
+            width: 16
+            height: 16
+            radius: 8
+            color: isFilled ? AppTheme.primary : "transparent"
+            border.width: 2
+            border.color: isFilled ? AppTheme.primary : AppTheme.outline
+        }
+    }
+}

@@ -1,0 +1,267 @@
+#include "features/auth/presentation/pin_lock_controller.h"
+
+#include "core/json/json_text.h"
+#include "core/messages/message_bar_notifier.h"
+#include "core/state/app_scope.h"
+#include "features/auth/providers/auth_notifier.h"
+#include "features/auth/providers/cached_members_notifier.h"
+#include "features/auth/providers/pin_length_notifier.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QVariantMap>
+
+using nlohmann::ordered_json;
+
+namespace
+{
+
+bool isOfferedRole(const QString &role)
+{
+    return role == QLatin1String("owner") || role == QLatin1String("admin") ||
+           role == QLatin1String("member");
+}
+
+// A name made of blanks counts as no name: it would draw an empty card and no badge letter.
+std::optional<QString> nameOf(const ordered_json &entry)
+{
+    std::optional<QString> name = jsonMemberText(entry, "display_name");
+    if (name && name->trimmed().isEmpty())
+        return std::nullopt;
+    return name;
+}
+
+QString badgeOf(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    return trimmed.isEmpty() ? QString() : trimmed.left(1).toUpper();
+}
+
+QString roleText(const std::optional<QString> &role)
+{
+    return role.value_or(QStringLiteral("member")).toUpper();
+}
+
+} // namespace
+
+PinLockController::PinLockController(QObject *parent) : QObject(parent) {}
+
+PinLockController::~PinLockController() = default;
+
+void PinLockController::attach(AppScope &scope)
+{
+    if (m_scope)
+        return;
+    m_scope = &scope;
+    connect(&scope.get<CachedMembersNotifier>(), &Notifier::stateChanged, this,
+            &PinLockController::refreshOperators);
+    connect(&scope.get<PinLengthNotifier>(), &Notifier::stateChanged, this,
+            &PinLockController::refreshPinLength);
+    refreshOperators();
+    refreshPinLength();
+}
+
+void PinLockController::componentComplete()
+{
+    if (AppScope *scope = AppScope::fromQmlObject(this))
+        attach(*scope);
+}
+
+AuthNotifier *PinLockController::auth()
+{
+    if (!m_scope)
+        componentComplete();
+    return m_scope ? &m_scope->get<AuthNotifier>() : nullptr;
+}
+
+QList<PinLockController::Operator>
+PinLockController::offeredOperators(const QList<ordered_json> &members)
+{
+    QList<Operator> offered;
+    for (const ordered_json &entry : members) {
+        if (!entry.is_object())
+            continue;
+        const auto status = entry.find("status");
+        const auto role = entry.find("role");
+        if (status == entry.end() || !status->is_string() || *status != "active" ||
+            role == entry.end() || !role->is_string())
+            continue;
+        const QString roleName = QString::fromStdString(role->get_ref<const std::string &>());
+        if (!isOfferedRole(roleName))
+            continue;
+        const QString name = nameOf(entry).value_or(QStringLiteral("Operator"));
+        offered.append({jsonMemberText(entry, "user_id").value_or(QString()), name,
+                        roleText(roleName), badgeOf(name)});
+    }
+    return offered;
+}
+
+void PinLockController::refreshOperators()
+{
+    QList<Operator> next = offeredOperators(m_scope->get<CachedMembersNotifier>().state());
+    if (next == m_operators)
+        return;
+    m_operators = std::move(next);
+    Q_EMIT operatorsChanged();
+    // The highlighted card follows the selected member's place in the new list.
+    Q_EMIT selectionChanged();
+}
+
+void PinLockController::refreshPinLength()
+{
+    const int length = m_scope->get<PinLengthNotifier>().length();
+    if (length == m_pinLength)
+        return;
+    m_pinLength = length;
+    // Dots of the old length would no longer match what is typed: start the PIN over.
+    setEnteredPin({});
+    Q_EMIT pinLengthChanged();
+}
+
+QVariantList PinLockController::operators() const
+{
+    QVariantList list;
+    list.reserve(m_operators.size());
+    for (const Operator &op : m_operators) {
+        list.append(QVariantMap{{QStringLiteral("userId"), op.userId},
+                                {QStringLiteral("name"), op.name},
+                                {QStringLiteral("role"), op.role},
+                                {QStringLiteral("badge"), op.badge}});
+    }
+    return list;
+}
+
+int PinLockController::selectedIndex() const
+{
+    if (!m_selected)
+        return -1;
+    for (qsizetype i = 0; i < m_operators.size(); ++i) {
+        if (m_operators.at(i).userId == m_selected->userId)
+            return int(i);
+    }
+    return -1;
+}
+
+void PinLockController::setEnteredPin(QString pin)
+{
+    if (pin == m_enteredPin)
+        return;
+    m_enteredPin = std::move(pin);
+    Q_EMIT enteredPinChanged();
+}
+
+void PinLockController::selectOperator(int index)
+{
+    if (index < 0 || index >= m_operators.size())
+        return;
+    const Operator &op = m_operators.at(index);
+    if (!m_selected || m_selected->userId != op.userId) {
+        // The card's own fallback ("Operator") is not used beside the keypad.
+        const ordered_json *entry = nullptr;
+        for (const ordered_json &member : m_scope->get<CachedMembersNotifier>().state()) {
+            if (member.is_object() &&
+                jsonMemberText(member, "user_id").value_or(QString()) == op.userId) {
+                entry = &member;
+                break;
+            }
+        }
+        const std::optional<QString> name = entry ? nameOf(*entry) : std::nullopt;
+        const std::optional<QString> role = entry ? jsonMemberText(*entry, "role") : std::nullopt;
+        m_selected = Selected{op.userId, name.value_or(QStringLiteral("Cashier")), roleText(role),
+                              name ? badgeOf(*name) : QStringLiteral("C")};
+        setEnteredPin({});
+        Q_EMIT selectionChanged();
+        return;
+    }
+    setEnteredPin({});
+}
+
+void PinLockController::pressKey(const QString &key)
+{
+    if (!m_selected)
+        return;
+    if (key == QLatin1String("C")) {
+        setEnteredPin({});
+    } else if (key == QLatin1String("back")) {
+        if (!m_enteredPin.isEmpty())
+            setEnteredPin(m_enteredPin.chopped(1));
+    } else if (key.size() == 1 && key.at(0) >= QLatin1Char('0') && key.at(0) <= QLatin1Char('9')) {
+        if (m_enteredPin.size() < m_pinLength)
+            setEnteredPin(m_enteredPin + key);
+    } else {
+        return;
+    }
+    if (m_enteredPin.size() == m_pinLength)
+        submitPin();
+}
+
+bool PinLockController::handleKey(int key, bool autoRepeat)
+{
+    if (autoRepeat)
+        return false;
+    switch (key) {
+    case Qt::Key_Backspace:
+        pressKey(QStringLiteral("back"));
+        return true;
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+    case Qt::Key_Clear:
+        pressKey(QStringLiteral("C"));
+        return true;
+    default:
+        break;
+    }
+    // The numeric keypad sends the same key codes with Qt::KeypadModifier.
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        pressKey(QString(QChar(u'0' + (key - Qt::Key_0))));
+        return true;
+    }
+    return false;
+}
+
+void PinLockController::cancel()
+{
+    setEnteredPin({});
+    if (m_selected) {
+        m_selected.reset();
+        Q_EMIT selectionChanged();
+    }
+}
+
+void PinLockController::exitToEmailLogin()
+{
+    if (AuthNotifier *a = auth())
+        a->submitLogout();
+}
+
+void PinLockController::submitPin()
+{
+    const QString userId = m_selected->userId;
+    const QString pin = m_enteredPin;
+    // Empty at once: the operator may type again while the request runs.
+    setEnteredPin({});
+    Q_EMIT pinSubmitted(userId);
+    signIn(userId, pin);
+}
+
+QCoro::Task<void> PinLockController::signIn(QString userId, QString pin)
+{
+    AuthNotifier *a = auth();
+    if (!a)
+        co_return;
+    QPointer<PinLockController> self(this);
+    bool signedIn = false;
+    try {
+        signedIn = co_await a->loginWithPin(std::move(userId), std::move(pin));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Failed to sign in by PIN:" << e.what();
+    }
+    // Gone: the screen closed while the request ran (signed in, or left to the e-mail sign-in).
+    if (signedIn || !self || !self->m_scope)
+        co_return;
+    AuthNotifier *after = self->auth();
+    const QString message = after ? after->errorMessage() : QString();
+    self->m_scope->get<MessageBarNotifier>().show(
+        message.isEmpty() ? QString::fromLatin1(kInvalidPinCode) : message,
+        MessageBarState::Tone::Error);
+}

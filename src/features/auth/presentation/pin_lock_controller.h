@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantList>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class AppScope;
+class AuthNotifier;
+
+// The lock screen's logic: which members are offered as operators, the chosen operator, the
+// digits typed so far (keypad and physical keys), the PIN sign-in on the last digit and the exit
+// to e-mail sign-in. The PIN itself is never published to QML: the dots need only its length.
+class PinLockController : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // One map per offered member: userId, name, role (upper case), badge (one letter).
+    Q_PROPERTY(QVariantList operators READ operators NOTIFY operatorsChanged)
+    // Position of the selected operator in `operators`; -1 when none or no longer offered.
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectionChanged)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedUserId READ selectedUserId NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedName READ selectedName NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedRole READ selectedRole NOTIFY selectionChanged)
+    Q_PROPERTY(QString selectedBadge READ selectedBadge NOTIFY selectionChanged)
+    Q_PROPERTY(int enteredLength READ enteredLength NOTIFY enteredPinChanged)
+    Q_PROPERTY(int pinLength READ pinLength NOTIFY pinLengthChanged)
+public:
+    static constexpr const char *kInvalidPinCode = "Invalid PIN code.";
+
+    // One card of the operator grid.
+    struct Operator {
+        QString userId;
+        QString name;
+        QString role;
+        QString badge;
+        friend bool operator==(const Operator &, const Operator &) = default;
+    };
+    // The operator shown beside the keypad (its own fallbacks).
+    struct Selected {
+        QString userId;
+        QString name;
+        QString role;
+        QString badge;
+    };
+
+    explicit PinLockController(QObject *parent = nullptr);
+    ~PinLockController() override;
+
+    // Uses `scope` instead of the one of the QML engine (tests without QML).
+    void attach(AppScope &scope);
+
+    // The members offered as operators: active owners, admins and members, in list order.
+    static QList<Operator> offeredOperators(const QList<nlohmann::ordered_json> &members);
+
+    QVariantList operators() const;
+    const QList<Operator> &operatorList() const { return m_operators; }
+    int selectedIndex() const;
+    bool hasSelection() const { return m_selected.has_value(); }
+    QString selectedUserId() const { return m_selected ? m_selected->userId : QString(); }
+    QString selectedName() const { return m_selected ? m_selected->name : QString(); }
+    QString selectedRole() const { return m_selected ? m_selected->role : QString(); }
+    QString selectedBadge() const { return m_selected ? m_selected->badge : QString(); }
+    // The digits typed so far (C++ only).
+    const QString &enteredPin() const { return m_enteredPin; }
+    int enteredLength() const { return int(m_enteredPin.size()); }
+    int pinLength() const { return m_pinLength; }
+
+    // A tap on the card at `index`: selects that operator and empties the PIN (the selected one
+    // again: only empties the PIN).
+    Q_INVOKABLE void selectOperator(int index);
+    // A keypad key: "C", "back" or one digit.
+    Q_INVOKABLE void pressKey(const QString &key);
+    // A physical key press; false when the key is not ours (the event goes on).
+    Q_INVOKABLE bool handleKey(int key, bool autoRepeat);
+    // Clears the selection and the PIN.
+    Q_INVOKABLE void cancel();
+    // Signs out; the guard then shows the e-mail sign-in.
+    Q_INVOKABLE void exitToEmailLogin();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+Q_SIGNALS:
+    void operatorsChanged();
+    void selectionChanged();
+    void enteredPinChanged();
+    void pinLengthChanged();
+    // A PIN sign-in was sent for `userId` (the PIN is not given out).
+    void pinSubmitted(const QString &userId);
+
+private:
+    AuthNotifier *auth();
+    void refreshOperators();
+    void refreshPinLength();
+    void setEnteredPin(QString pin);
+    void submitPin();
+    QCoro::Task<void> signIn(QString userId, QString pin);
+
+    AppScope *m_scope = nullptr;
+    QList<Operator> m_operators;
+    std::optional<Selected> m_selected;
+    QString m_enteredPin;
+    int m_pinLength = 4;
+};
