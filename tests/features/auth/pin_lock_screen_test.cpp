@@ -1,6 +1,7 @@
 #include "app/app_fonts.h"
 #include "core/api/http_client_config.h"
 #include "core/messages/message_bar_notifier.h"
+#include "core/theme/app_theme.h"
 #include "dev_backoffice/dev_backoffice.h"
 #include "features/auth/presentation/pin_lock_controller.h"
 #include "features/auth/providers/auth_notifier.h"
@@ -153,7 +154,8 @@ TEST_F(PinLockScreenTest, KeypadButtonsAndRefusedPin)
     EXPECT_EQ(filledDots(), 0);
     EXPECT_TRUE(waitUntil([this] { return !messageBarText().isEmpty(); }));
     EXPECT_EQ(messageBarText(), "Invalid PIN.");
-    EXPECT_TRUE(find("messageBar")->property("error").toBool());
+    EXPECT_EQ(find("messageBar")->property("color").value<QColor>(), AppTheme::destructiveColor())
+        << "white on red";
     EXPECT_FALSE(auth().isAuthenticated());
     EXPECT_EQ(page()->objectName(), "lockPage");
 
