@@ -131,7 +131,7 @@ shot "locked"
 
 step "unlock with a PIN"
 admin -X DELETE "$ADMIN/requests" >/dev/null
-click "$OWNER_CARD_X" "$OWNER_CARD_Y"
+click 126 237 # the first operator card: Olivia Owner, PIN 1111
 sleep 0.5
 shot "operator-chosen"
 mark=$(log_lines)
