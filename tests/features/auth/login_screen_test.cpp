@@ -153,6 +153,39 @@ TEST_F(LoginScreenTest, SeveralStoresOfferTheChoiceWithTheFieldsKept)
     EXPECT_TRUE(waitUntil([this] { return auth().isAuthenticated(); }));
 }
 
+TEST_F(LoginScreenTest, EnterSubmitsAtEveryStep)
+{
+    // Credentials, then the store choice, from the keyboard alone.
+    type("emailField", QStringLiteral("owner@vidivo.test"));
+    QTest::keyClick(window(), Qt::Key_Tab);
+    EXPECT_TRUE(find("passwordFieldInput")->hasActiveFocus());
+    typeKeys(QStringLiteral("demo1234"));
+    pressEnter();
+    ASSERT_TRUE(waitUntil([this] { return auth().needsStoreSelection() && !auth().isLoading(); }));
+
+    QQuickItem *stores = find("storeDropDown");
+    EXPECT_TRUE(waitUntil([stores] { return stores->hasActiveFocus(); }));
+    // The arrow keys pick a store without opening the list; Enter then goes in with it.
+    QTest::keyClick(window(), Qt::Key_Down);
+    EXPECT_EQ(auth().selectedStoreIndex(), 1);
+    QTest::keyClick(window(), Qt::Key_Enter);
+    EXPECT_TRUE(waitUntil([this] { return auth().isAuthenticated(); }))
+        << auth().errorMessage().toStdString();
+}
+
+TEST_F(LoginScreenTest, EnterOnTheFocusedButtonSubmits)
+{
+    type("emailField", QStringLiteral("owner@vidivo.test"));
+    type("passwordField", QStringLiteral("demo1234"));
+    QQuickItem *button = find("submitButton");
+    button->forceActiveFocus(Qt::TabFocusReason);
+    pressEnter();
+    ASSERT_TRUE(waitUntil([this] { return auth().needsStoreSelection() && !auth().isLoading(); }));
+    button->forceActiveFocus(Qt::TabFocusReason);
+    pressEnter();
+    EXPECT_TRUE(waitUntil([this] { return auth().isAuthenticated(); }));
+}
+
 TEST_F(LoginScreenTest, ADoublePressSendsOneSignIn)
 {
     backoffice().setLatency("/api/v1/auth/login", 300ms);

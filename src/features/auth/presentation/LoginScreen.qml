@@ -7,7 +7,22 @@ import Vidivo
 Item {
     id: screen
 
+    // The credential fields are disabled at the store choice, which takes their focus away: the
+    // choice gets it, so Enter keeps working from the keyboard.
+    readonly property bool choosingStore: Auth.needsStoreSelection
+
+    function focusStoreChoice() {
+        if (!Auth.needsStoreSelection)
+            return
+        if (storeBox.visible)
+            storeBox.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            submitButton.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     objectName: "loginScreen"
+
+    onChoosingStoreChanged: if (choosingStore) Qt.callLater(screen.focusStoreChoice)
 
     LoginController {
         id: form
@@ -215,8 +230,19 @@ Item {
                     model: Auth.storeNames
                     currentIndex: Auth.selectedStoreIndex
                     onActivated: (index) => Auth.selectStoreAt(index)
+                    // Enter with the list closed goes in with the store shown.
+                    Keys.onReturnPressed: (event) => storeBox.submitUnlessOpen(event)
+                    Keys.onEnterPressed: (event) => storeBox.submitUnlessOpen(event)
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
+
+                    function submitUnlessOpen(event) {
+                        if (popup.visible) {
+                            event.accepted = false
+                            return
+                        }
+                        form.submit()
+                    }
 
                     FocusRing {
                         visible: storeBox.visualFocus
@@ -236,6 +262,8 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
                     onClicked: form.submit()
+                    Keys.onReturnPressed: form.submit()
+                    Keys.onEnterPressed: form.submit()
 
                     BusyIndicator {
                         objectName: "submitProgress"
