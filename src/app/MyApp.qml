@@ -6,6 +6,17 @@ import Vidivo
 ApplicationWindow {
     id: root
 
+    // The shell's component, made from its file the first time a shell path is shown: the
+    // sign-in page's first frame does not wait for the shell's types to load.
+    property Component shellPage: null
+    readonly property bool showingShell: Router.currentPath !== "/login"
+                                         && Router.currentPath !== "/lock"
+
+    function prepareShell() {
+        if (showingShell && !shellPage)
+            shellPage = Qt.createComponent("RegisterShell.qml")
+    }
+
     objectName: "registerWindow"
     title: "Vidivo POS"
     width: 1280
@@ -23,6 +34,9 @@ ApplicationWindow {
     color: AppTheme.background
     font: AppTheme.bodyFont
 
+    onShowingShellChanged: prepareShell()
+    Component.onCompleted: prepareShell()
+
     Component {
         id: loginPage
 
@@ -37,25 +51,6 @@ ApplicationWindow {
         }
     }
 
-    Component {
-        id: shellPage
-
-        ResponsiveLayout {
-            objectName: "registerShell"
-            items: Routes.shellItems
-            currentPath: Router.currentPath
-            page: Component {
-                Item {
-                    objectName: "emptyPage"
-                }
-            }
-            online: Online.value
-            onNavigate: (path) => Router.navigate(path)
-            onLockRequested: Auth.lockRegister()
-            onLogoutRequested: Auth.submitLogout()
-        }
-    }
-
     // The same component while the path stays in one place (login, lock or the shell), so a
     // guard answer that keeps the page does not rebuild it.
     Loader {
@@ -66,7 +61,7 @@ ApplicationWindow {
         focus: true
         sourceComponent: Router.currentPath === "/login" ? loginPage
                        : Router.currentPath === "/lock" ? lockPage
-                       : shellPage
+                       : root.shellPage
     }
 
     MessageBarHost {}
