@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vidivo
 
 // The floating bar at the bottom of the window that shows MessageBar's current message.
