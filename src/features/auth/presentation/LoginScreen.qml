@@ -288,6 +288,8 @@ Item {
                     font.capitalization: Font.MixedCase
                     topInset: 0
                     bottomInset: 0
+                    // No drop shadow: it costs an off-screen layer on the first frame.
+                    background.layer.enabled: false
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
                     onClicked: form.submit()
