@@ -186,6 +186,44 @@ TEST_F(LoginScreenTest, EnterOnTheFocusedButtonSubmits)
     EXPECT_TRUE(waitUntil([this] { return auth().isAuthenticated(); }));
 }
 
+TEST_F(LoginScreenTest, FitsSmallAndLargeWindowsInFormOrder)
+{
+    const auto sceneRect = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    for (const QSize size : {QSize(600, 900), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        EXPECT_TRUE(waitUntil([&] { return window()->contentItem()->size() == QSizeF(size); }));
+        // With both check messages shown, nothing in the form overlaps or leaves the window.
+        find("emailFieldInput")->setProperty("text", QString());
+        find("passwordFieldInput")->setProperty("text", QString());
+        click(find("submitButton"));
+        QTest::qWait(100); // the layout places the messages at the next polish
+        std::vector<QQuickItem *> items;
+        for (const char *name : {"emailFieldInput", "emailFieldError", "passwordFieldInput",
+                                 "passwordFieldError", "submitButton"}) {
+            QQuickItem *item = find(name);
+            ASSERT_TRUE(item && item->isVisible()) << name;
+            EXPECT_TRUE(QRectF(QPointF(), QSizeF(size)).contains(sceneRect(item))) << name;
+            items.push_back(item);
+        }
+        for (size_t i = 0; i + 1 < items.size(); ++i)
+            EXPECT_FALSE(sceneRect(items[i]).intersects(sceneRect(items[i + 1])))
+                << items[i]->objectName().toStdString();
+        for (const char *name : {"emailFieldInput", "passwordFieldInput", "submitButton"})
+            EXPECT_GE(find(name)->height(), 40) << name;
+        EXPECT_GE(find("passwordFieldReveal")->height(), 40);
+
+        // Tab walks the form top to bottom.
+        click(find("emailFieldInput"));
+        for (const char *name : {"passwordFieldInput", "passwordFieldReveal", "submitButton"}) {
+            QTest::keyClick(window(), Qt::Key_Tab);
+            EXPECT_TRUE(find(name)->hasActiveFocus()) << name;
+        }
+    }
+}
+
 TEST_F(LoginScreenTest, ADoublePressSendsOneSignIn)
 {
     backoffice().setLatency("/api/v1/auth/login", 300ms);
