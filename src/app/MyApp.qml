@@ -6,6 +6,20 @@ import Vidivo
 ApplicationWindow {
     id: root
 
+    // The lock page's and the shell's components, each made from its file the first time its
+    // path is shown: the sign-in page's first frame does not wait for their types to load.
+    property Component lockPage: null
+    property Component shellPage: null
+    readonly property bool showingLock: Router.currentPath === "/lock"
+    readonly property bool showingShell: Router.currentPath !== "/login" && !showingLock
+
+    function preparePage() {
+        if (showingLock && !lockPage)
+            lockPage = Qt.createComponent("LockPage.qml")
+        if (showingShell && !shellPage)
+            shellPage = Qt.createComponent("RegisterShell.qml")
+    }
+
     objectName: "registerWindow"
     title: "Vidivo POS"
     width: 1280
@@ -23,37 +37,14 @@ ApplicationWindow {
     color: AppTheme.background
     font: AppTheme.bodyFont
 
+    onShowingLockChanged: preparePage()
+    onShowingShellChanged: preparePage()
+    Component.onCompleted: preparePage()
+
     Component {
         id: loginPage
 
         LoginScreen {}
-    }
-
-    Component {
-        id: lockPage
-
-        PinLockScreen {
-            objectName: "lockPage"
-        }
-    }
-
-    Component {
-        id: shellPage
-
-        ResponsiveLayout {
-            objectName: "registerShell"
-            items: Routes.shellItems
-            currentPath: Router.currentPath
-            page: Component {
-                Item {
-                    objectName: "emptyPage"
-                }
-            }
-            online: Online.value
-            onNavigate: (path) => Router.navigate(path)
-            onLockRequested: Auth.lockRegister()
-            onLogoutRequested: Auth.submitLogout()
-        }
     }
 
     // The same component while the path stays in one place (login, lock or the shell), so a
@@ -65,8 +56,8 @@ ApplicationWindow {
         anchors.fill: parent
         focus: true
         sourceComponent: Router.currentPath === "/login" ? loginPage
-                       : Router.currentPath === "/lock" ? lockPage
-                       : shellPage
+                       : root.showingLock ? root.lockPage
+                       : root.shellPage
     }
 
     MessageBarHost {}

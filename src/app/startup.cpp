@@ -16,8 +16,12 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(VidivoPlugin)
 
@@ -40,6 +44,30 @@ void configureApplication(QApplication &app, AppRole role)
         app.setFont(QFont(QStringLiteral("Inter")));
     }
 }
+
+namespace
+{
+
+// The background services the register keeps alive for the whole run (offline sync, the LAN
+// link). The sign-in page needs neither, so they start once its first frame is on screen (or
+// after a short wait when the window draws nothing, e.g. started minimised).
+void startAfterFirstFrame(QQuickWindow &window, AppScope &scope)
+{
+    auto started = std::make_shared<bool>(false);
+    auto start = [started, &scope] {
+        if (std::exchange(*started, true))
+            return;
+        scope.get<OfflineSyncService>();
+        scope.get<LocalSyncTabsBinding>();
+    };
+    // frameSwapped comes from the render thread; the services belong to the GUI thread.
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, start,
+                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection |
+                                                     Qt::SingleShotConnection));
+    QTimer::singleShot(kServicesStartLimit, &window, start);
+}
+
+} // namespace
 
 RunningApp::RunningApp() = default;
 
@@ -67,12 +95,9 @@ std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &conf
     }
 
     if (role == AppRole::Register) {
-        // What the register's root view reads, in this order: the router, the theme mode, then
-        // the background services it keeps alive for the whole run (offline sync, the LAN link).
+        // What the register's root view reads, in this order: the router, then the theme mode.
         scope.get<RouterNotifier>();
         scope.get<ThemeModeNotifier>();
-        scope.get<OfflineSyncService>();
-        scope.get<LocalSyncTabsBinding>();
     }
 
     running->m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -92,6 +117,8 @@ std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &conf
 
     if (auto *control = dynamic_cast<QtWindowControl *>(&scope.get<WindowControl>()))
         control->setWindow(window);
+    if (role == AppRole::Register)
+        startAfterFirstFrame(*window, scope);
     return running;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QQuickWindow>
+#include <chrono>
 #include <memory>
 
 class AppScope;
@@ -33,6 +34,10 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
 };
+
+// The register's background services (offline sync, the LAN link) start once the window's first
+// frame is on screen, or after this long when it draws none.
+inline constexpr std::chrono::milliseconds kServicesStartLimit{1000};
 
 // Validates the configuration and opens the role's window. Throws StateError when the
 // configuration is refused (nothing is shown then).

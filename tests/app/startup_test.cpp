@@ -100,9 +100,11 @@ TEST(StartRole, RegisterOpensTheFramelessRegisterWindow)
     EXPECT_TRUE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(running->scope().get<HttpClientConfig>().baseUrl,
               QStringLiteral("https://127.0.0.2:8443"));
-    // The background services live from the start of the register role.
-    EXPECT_NE(running->scope().find<OfflineSyncService>(), nullptr);
-    EXPECT_NE(running->scope().find<LocalSyncManager>(), nullptr);
+    // The background services start right after the first frame and then live for the run.
+    EXPECT_TRUE(waitUntil([&] {
+        return running->scope().find<OfflineSyncService>() &&
+               running->scope().find<LocalSyncManager>();
+    }));
 }
 
 TEST(StartRole, DisplayOpensOneCustomerDisplayWindow)

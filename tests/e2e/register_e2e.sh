@@ -117,7 +117,7 @@ shot "store-choice"
 
 step "store choice"
 mark=$(log_lines)
-click 640 613
+xdotool key Return # the store list has the focus
 wait_for "shows $mark /register" 20 || fail "Enter at the store choice did not open the register"
 sleep 1
 shot "register"

@@ -153,6 +153,77 @@ TEST_F(LoginScreenTest, SeveralStoresOfferTheChoiceWithTheFieldsKept)
     EXPECT_TRUE(waitUntil([this] { return auth().isAuthenticated(); }));
 }
 
+TEST_F(LoginScreenTest, EnterSubmitsAtEveryStep)
+{
+    // Credentials, then the store choice, from the keyboard alone.
+    type("emailField", QStringLiteral("owner@vidivo.test"));
+    QTest::keyClick(window(), Qt::Key_Tab);
+    EXPECT_TRUE(find("passwordFieldInput")->hasActiveFocus());
+    typeKeys(QStringLiteral("demo1234"));
+    pressEnter();
+    ASSERT_TRUE(waitUntil([this] { return auth().needsStoreSelection() && !auth().isLoading(); }));
+
+    QQuickItem *stores = find("storeDropDown");
+    EXPECT_TRUE(waitUntil([stores] { return stores->hasActiveFocus(); }));
+    // The arrow keys pick a store without opening the list; Enter then goes in with it.
+    QTest::keyClick(window(), Qt::Key_Down);
+    EXPECT_EQ(auth().selectedStoreIndex(), 1);
+    QTest::keyClick(window(), Qt::Key_Enter);
+    EXPECT_TRUE(waitUntil([this] { return auth().isAuthenticated(); }))
+        << auth().errorMessage().toStdString();
+}
+
+TEST_F(LoginScreenTest, EnterOnTheFocusedButtonSubmits)
+{
+    type("emailField", QStringLiteral("owner@vidivo.test"));
+    type("passwordField", QStringLiteral("demo1234"));
+    QQuickItem *button = find("submitButton");
+    button->forceActiveFocus(Qt::TabFocusReason);
+    pressEnter();
+    ASSERT_TRUE(waitUntil([this] { return auth().needsStoreSelection() && !auth().isLoading(); }));
+    button->forceActiveFocus(Qt::TabFocusReason);
+    pressEnter();
+    EXPECT_TRUE(waitUntil([this] { return auth().isAuthenticated(); }));
+}
+
+TEST_F(LoginScreenTest, FitsSmallAndLargeWindowsInFormOrder)
+{
+    const auto sceneRect = [](QQuickItem *item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    for (const QSize size : {QSize(600, 900), QSize(1280, 800)}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        EXPECT_TRUE(waitUntil([&] { return window()->contentItem()->size() == QSizeF(size); }));
+        // With both check messages shown, nothing in the form overlaps or leaves the window.
+        find("emailFieldInput")->setProperty("text", QString());
+        find("passwordFieldInput")->setProperty("text", QString());
+        click(find("submitButton"));
+        QTest::qWait(100); // the layout places the messages at the next polish
+        std::vector<QQuickItem *> items;
+        for (const char *name : {"emailFieldInput", "emailFieldError", "passwordFieldInput",
+                                 "passwordFieldError", "submitButton"}) {
+            QQuickItem *item = find(name);
+            ASSERT_TRUE(item && item->isVisible()) << name;
+            EXPECT_TRUE(QRectF(QPointF(), QSizeF(size)).contains(sceneRect(item))) << name;
+            items.push_back(item);
+        }
+        for (size_t i = 0; i + 1 < items.size(); ++i)
+            EXPECT_FALSE(sceneRect(items[i]).intersects(sceneRect(items[i + 1])))
+                << items[i]->objectName().toStdString();
+        for (const char *name : {"emailFieldInput", "passwordFieldInput", "submitButton"})
+            EXPECT_GE(find(name)->height(), 40) << name;
+        EXPECT_GE(find("passwordFieldReveal")->height(), 40);
+
+        // Tab walks the form top to bottom.
+        click(find("emailFieldInput"));
+        for (const char *name : {"passwordFieldInput", "passwordFieldReveal", "submitButton"}) {
+            QTest::keyClick(window(), Qt::Key_Tab);
+            EXPECT_TRUE(find(name)->hasActiveFocus()) << name;
+        }
+    }
+}
+
 TEST_F(LoginScreenTest, ADoublePressSendsOneSignIn)
 {
     backoffice().setLatency("/api/v1/auth/login", 300ms);

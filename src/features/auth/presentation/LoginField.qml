@@ -33,6 +33,10 @@ ColumnLayout {
         echoMode: field.secret && !reveal.checked ? TextInput.Password : TextInput.Normal
         focus: true
         leftPadding: 40
+        // The underline at the bottom edge and the text centred on the icon (the style puts the
+        // line 10 px up, through the focus ring).
+        topPadding: 8
+        bottomPadding: 8
         rightPadding: field.secret ? 44 : 12
         Layout.fillWidth: true
         Layout.preferredHeight: 48

@@ -7,18 +7,42 @@ import Vidivo
 Item {
     id: screen
 
+    // The credential fields are disabled at the store choice, which takes their focus away: the
+    // choice gets it, so Enter keeps working from the keyboard.
+    readonly property bool choosingStore: Auth.needsStoreSelection
+
+    function focusStoreChoice() {
+        if (!Auth.needsStoreSelection)
+            return
+        if (storeChoice.item)
+            storeChoice.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            submitButton.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     objectName: "loginScreen"
+
+    // After the store list has been laid out.
+    onChoosingStoreChanged: if (choosingStore) storeFocusLater.restart()
 
     LoginController {
         id: form
 
         onTakeoverOffered: (question) => {
-            takeover.text = question
-            takeover.open()
+            takeover.active = true
+            takeover.item.text = question
+            takeover.item.open()
         }
     }
 
     Component.onCompleted: emailField.forceEntryFocus()
+
+    Timer {
+        id: storeFocusLater
+
+        interval: 0
+        onTriggered: screen.focusStoreChoice()
+    }
 
     RandomRippleBackground {
         anchors.fill: parent
@@ -202,24 +226,55 @@ Item {
                     Layout.fillWidth: true
                 }
                 Label {
-                    visible: storeBox.visible
+                    visible: storeChoice.active
                     text: "Active Store Location"
                     font: AppTheme.secondaryFont
                     color: AppTheme.mutedText
                 }
-                ComboBox {
-                    id: storeBox
+                // Made when there are stores to choose from: the first frame does not build it.
+                Loader {
+                    id: storeChoice
 
-                    objectName: "storeDropDown"
-                    visible: Auth.storeNames.length > 0
-                    model: Auth.storeNames
-                    currentIndex: Auth.selectedStoreIndex
-                    onActivated: (index) => Auth.selectStoreAt(index)
+                    active: Auth.storeNames.length > 0
+                    visible: active
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
 
-                    FocusRing {
-                        visible: storeBox.visualFocus
+                    sourceComponent: Component {
+                        ComboBox {
+                            id: storeBox
+
+                            signal submitted()
+
+                            objectName: "storeDropDown"
+                            focus: true
+                            model: Auth.storeNames
+                            currentIndex: Auth.selectedStoreIndex
+                            onActivated: (index) => Auth.selectStoreAt(index)
+                            // Enter with the list closed goes in with the store shown.
+                            Keys.onReturnPressed: (event) => storeBox.submitUnlessOpen(event)
+                            Keys.onEnterPressed: (event) => storeBox.submitUnlessOpen(event)
+
+                            function submitUnlessOpen(event) {
+                                if (popup.visible) {
+                                    event.accepted = false
+                                    return
+                                }
+                                storeBox.submitted()
+                            }
+
+                            FocusRing {
+                                visible: storeBox.visualFocus
+                            }
+                        }
+                    }
+                }
+
+                Connections {
+                    target: storeChoice.item
+
+                    function onSubmitted() {
+                        form.submit()
                     }
                 }
 
@@ -233,9 +288,13 @@ Item {
                     font.capitalization: Font.MixedCase
                     topInset: 0
                     bottomInset: 0
+                    // No drop shadow: it costs an off-screen layer on the first frame.
+                    background.layer.enabled: false
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
                     onClicked: form.submit()
+                    Keys.onReturnPressed: form.submit()
+                    Keys.onEnterPressed: form.submit()
 
                     BusyIndicator {
                         objectName: "submitProgress"
@@ -254,42 +313,58 @@ Item {
         }
     }
 
-    Dialog {
+    // Made the first time a takeover is offered: the sign-in page's first frame does not build it.
+    Loader {
         id: takeover
 
-        property alias text: question.text
+        anchors.fill: parent
+        active: false
+        sourceComponent: Component {
+            Dialog {
+                id: dialog
 
-        objectName: "takeoverDialog"
-        title: "Switch active application?"
-        modal: true
-        anchors.centerIn: parent
-        width: Math.min(460, screen.width - 40)
-        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+                property alias text: question.text
 
-        Label {
-            id: question
+                objectName: "takeoverDialog"
+                title: "Switch active application?"
+                modal: true
+                anchors.centerIn: parent
+                width: Math.min(460, parent.width - 40)
+                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-            width: parent.width
-            wrapMode: Text.Wrap
-            color: AppTheme.text
-        }
+                Label {
+                    id: question
 
-        footer: DialogButtonBox {
-            alignment: Qt.AlignRight
-            Button {
-                objectName: "takeoverCancel"
-                font.capitalization: Font.MixedCase
-                text: "Cancel"
-                flat: true
-                onClicked: takeover.reject()
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    color: AppTheme.text
+                }
+
+                footer: DialogButtonBox {
+                    alignment: Qt.AlignRight
+                    Button {
+                        objectName: "takeoverCancel"
+                        font.capitalization: Font.MixedCase
+                        text: "Cancel"
+                        flat: true
+                        onClicked: dialog.reject()
+                    }
+                    Button {
+                        objectName: "takeoverConfirm"
+                        font.capitalization: Font.MixedCase
+                        text: "Sign out other app"
+                        onClicked: dialog.accept()
+                    }
+                }
             }
-            Button {
-                objectName: "takeoverConfirm"
-                font.capitalization: Font.MixedCase
-                text: "Sign out other app"
-                onClicked: takeover.accept()
-            }
         }
-        onAccepted: form.confirmTakeover()
+    }
+
+    Connections {
+        target: takeover.item
+
+        function onAccepted() {
+            form.confirmTakeover()
+        }
     }
 }
