@@ -22,6 +22,8 @@ cleanup() {
   local status=$?
   trap - EXIT
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  # The register runs under dbus-run-session, which does not pass the signal on.
+  pkill -TERM -f "^$BIN/vidivo-pos" 2>/dev/null || true
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do wait "${pids[i]}" 2>/dev/null || true; done
   if ((status != 0)); then
     echo "--- register log"; tail -n 60 "$APP_LOG" 2>/dev/null || true
@@ -44,6 +46,9 @@ wait_for() {
   done
   return 1
 }
+
+# The register must draw on the virtual display, whatever the test run chose for other tests.
+unset QT_QPA_PLATFORM QT_QUICK_BACKEND
 
 # --- virtual display and window manager
 display=120
@@ -98,8 +103,9 @@ log_lines() { wc -l <"$APP_LOG"; }
 
 step "login screen"
 wait_for "shows 0 /login" 30 || fail "the register did not show the login screen"
-WID=$(xdotool search --sync --onlyvisible --name '^Vidivo POS$' | head -n 1)
-[[ -n "$WID" ]] || fail "no register window"
+WID=
+find_window() { WID=$(xdotool search --onlyvisible --name '^Vidivo POS$' 2>/dev/null | head -n 1); [[ -n "$WID" ]]; }
+wait_for find_window 20 || fail "no register window on $DISPLAY"
 xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus --sync "$WID"
 sleep 1 # the first frames and the ripple settle
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
