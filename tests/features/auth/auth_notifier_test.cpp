@@ -13,6 +13,7 @@
 #include "support/test_support.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -719,7 +720,15 @@ TEST_F(AuthNotifierTest, NoSecretReachesTheLog)
           QStringLiteral("wrong-Secret-9"), QStringLiteral("135791"), QStringLiteral("5555"),
           QStringLiteral("5556"), pinToken, firstToken, secondToken}) {
         ASSERT_FALSE(secret.isEmpty());
-        EXPECT_FALSE(text.contains(secret, Qt::CaseInsensitive)) << secret.toStdString();
+        // A numeric secret counts only as a whole number: a logged port such as 45555 is not
+        // the PIN 5555.
+        static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
+        const QRegularExpression asLogged(
+            digitsOnly.match(secret).hasMatch()
+                ? QStringLiteral("(?<![0-9])%1(?![0-9])").arg(secret)
+                : QRegularExpression::escape(secret),
+            QRegularExpression::CaseInsensitiveOption);
+        EXPECT_FALSE(text.contains(asLogged)) << secret.toStdString();
     }
 }
 
