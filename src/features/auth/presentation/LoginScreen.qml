@@ -48,65 +48,20 @@ Item {
         anchors.fill: parent
     }
 
-    // Title strip: drag to move, double-click to maximise.
-    Item {
+    PanelTitleStrip {
         id: strip
 
-        height: 48
+        title: "Vidivo POS - Portal"
+        buttonNamePrefix: "login"
         anchors.left: parent.left
         anchors.right: parent.right
 
-        DragHandler {
-            target: null
-            onActiveChanged: if (active) WindowControl.startDragging()
-        }
-        TapHandler {
-            onDoubleTapped: WindowControl.maximize()
-        }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 10
-            spacing: 8
-
-            AppIcon {
-                icon: "\uf17e"
-                size: 18
-                color: AppTheme.primary
-            }
-            Label {
-                text: "Vidivo POS - Portal"
-                font: AppTheme.secondaryFont
-                color: AppTheme.text
-                Layout.fillWidth: true
-            }
-            WindowControlBtn {
-                objectName: "toggleThemeButton"
-                text: "Toggle Theme"
-                // Shows the mode it switches to.
-                glyph: AppTheme.dark ? "\ue518" : "\ue51c"
-                onClicked: form.toggleTheme()
-            }
-            WindowControlBtn {
-                objectName: "loginMinimize"
-                text: "Minimize"
-                glyph: "\ue15b"
-                onClicked: WindowControl.minimize()
-            }
-            WindowControlBtn {
-                objectName: "loginMaximize"
-                text: "Maximize"
-                glyph: "\ue3c6"
-                onClicked: WindowControl.maximize()
-            }
-            WindowControlBtn {
-                objectName: "loginClose"
-                text: "Close"
-                glyph: "\ue5cd"
-                destructive: true
-                onClicked: WindowControl.close()
-            }
+        WindowControlBtn {
+            objectName: "toggleThemeButton"
+            text: "Toggle Theme"
+            // Shows the mode it switches to.
+            glyph: AppTheme.dark ? "\ue518" : "\ue51c"
+            onClicked: form.toggleTheme()
         }
     }
 

@@ -29,60 +29,13 @@ Item {
         anchors.fill: parent
     }
 
-    // Title strip: drag to move, double-click to maximise.
-    Item {
+    PanelTitleStrip {
         id: strip
 
-        height: 48
+        title: "Vidivo POS"
+        buttonNamePrefix: "lock"
         anchors.left: parent.left
         anchors.right: parent.right
-
-        DragHandler {
-            target: null
-            onActiveChanged: if (active) WindowControl.startDragging()
-        }
-        TapHandler {
-            onDoubleTapped: WindowControl.maximize()
-        }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 10
-            spacing: 8
-
-            AppIcon {
-                icon: "\uf17e"
-                size: 18
-                color: AppTheme.primary
-            }
-            Label {
-                text: "Vidivo POS"
-                font: AppTheme.secondaryFont
-                color: AppTheme.text
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-            WindowControlBtn {
-                objectName: "lockMinimize"
-                text: "Minimize"
-                glyph: "\ue15b"
-                onClicked: WindowControl.minimize()
-            }
-            WindowControlBtn {
-                objectName: "lockMaximize"
-                text: "Maximize"
-                glyph: "\ue3c6"
-                onClicked: WindowControl.maximize()
-            }
-            WindowControlBtn {
-                objectName: "lockClose"
-                text: "Close"
-                glyph: "\ue5cd"
-                destructive: true
-                onClicked: WindowControl.close()
-            }
-        }
     }
 
     Flickable {
