@@ -12,27 +12,11 @@
 
 using namespace std::chrono_literals;
 
-ChangePinController::ChangePinController(QObject *parent) : QObject(parent) {}
+ChangePinController::ChangePinController(QObject *parent) : ScopedController(parent) {}
 
-void ChangePinController::attach(AppScope &scope)
+void ChangePinController::onAttached(AppScope &)
 {
-    if (m_scope)
-        return;
-    m_scope = &scope;
     begin();
-}
-
-void ChangePinController::componentComplete()
-{
-    if (AppScope *found = AppScope::fromQmlObject(this))
-        attach(*found);
-}
-
-AppScope *ChangePinController::scope()
-{
-    if (!m_scope)
-        componentComplete();
-    return m_scope;
 }
 
 QString ChangePinController::prompt() const
@@ -84,7 +68,7 @@ void ChangePinController::save(const QString &text)
 QCoro::Task<void> ChangePinController::send(QString pin)
 {
     QPointer<ChangePinController> self(this);
-    AuthNotifier &auth = m_scope->get<AuthNotifier>();
+    AuthNotifier &auth = scope()->get<AuthNotifier>();
     bool ok = false;
     try {
         ok = co_await auth.setPin(std::move(pin));
@@ -97,7 +81,7 @@ QCoro::Task<void> ChangePinController::send(QString pin)
     self->setSaving(false);
     if (!ok)
         co_return;
-    self->m_scope->get<MessageBarNotifier>().show(QStringLiteral("PIN successfully updated!"),
+    self->scope()->get<MessageBarNotifier>().show(QStringLiteral("PIN successfully updated!"),
                                                   MessageBarState::Tone::Success, 4000ms);
     Q_EMIT self->saved();
 }

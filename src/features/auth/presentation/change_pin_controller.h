@@ -1,28 +1,25 @@
 #pragma once
 
+#include "core/state/scoped_controller.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QString>
 
 class AppScope;
 
 // The change-PIN dialog's logic: the PIN length fixed when the dialog opens, the length check on
 // Save, one setPin request at a time, and the messages.
-class ChangePinController : public QObject, public QQmlParserStatus
+class ChangePinController : public ScopedController
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(int pinLength READ pinLength NOTIFY pinLengthChanged)
     Q_PROPERTY(QString prompt READ prompt NOTIFY pinLengthChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 public:
     explicit ChangePinController(QObject *parent = nullptr);
-
-    // Uses `scope` instead of the one of the QML engine (tests without QML).
-    void attach(AppScope &scope);
 
     int pinLength() const { return m_pinLength; }
     QString prompt() const;
@@ -35,9 +32,6 @@ public:
 
     static QString wrongLengthMessage(int length);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 Q_SIGNALS:
     void pinLengthChanged();
     void savingChanged();
@@ -45,11 +39,10 @@ Q_SIGNALS:
     void saved();
 
 private:
-    AppScope *scope();
+    void onAttached(AppScope &scope) override;
     void setSaving(bool saving);
     QCoro::Task<void> send(QString pin);
 
-    AppScope *m_scope = nullptr;
     int m_pinLength = 0;
     bool m_saving = false;
 };

@@ -4,28 +4,18 @@
 #include "features/auth/providers/auth_notifier.h"
 #include "features/pos/providers/theme_mode_notifier.h"
 
-LoginController::LoginController(QObject *parent) : QObject(parent) {}
+LoginController::LoginController(QObject *parent) : ScopedController(parent) {}
 
-void LoginController::attach(AppScope &scope)
+void LoginController::onAttached(AppScope &scope)
 {
-    if (m_scope)
-        return;
-    m_scope = &scope;
     connect(&scope.get<AuthNotifier>(), &AuthNotifier::loginFinished, this,
             &LoginController::onLoginFinished);
 }
 
-void LoginController::componentComplete()
-{
-    if (AppScope *scope = AppScope::fromQmlObject(this))
-        attach(*scope);
-}
-
 AuthNotifier *LoginController::auth()
 {
-    if (!m_scope)
-        componentComplete();
-    return m_scope ? &m_scope->get<AuthNotifier>() : nullptr;
+    AppScope *s = scope();
+    return s ? &s->get<AuthNotifier>() : nullptr;
 }
 
 void LoginController::setEmail(const QString &value)
@@ -106,8 +96,8 @@ void LoginController::onLoginFinished(bool signedIn)
 
 void LoginController::toggleTheme()
 {
-    if (m_scope || auth())
-        m_scope->get<ThemeModeNotifier>().toggle();
+    if (AppScope *s = scope())
+        s->get<ThemeModeNotifier>().toggle();
 }
 
 QString LoginController::takeoverQuestion(const QString &errorMessage)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/state/scoped_controller.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QString>
 
 class AppScope;
@@ -11,10 +12,9 @@ class AuthNotifier;
 
 // The e-mail sign-in page's logic: the typed fields, their checks on submission, the submit
 // action (sign-in, store choice) and the offer to take over a session active elsewhere.
-class LoginController : public QObject, public QQmlParserStatus
+class LoginController : public ScopedController
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY fieldsChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY fieldsChanged)
@@ -24,9 +24,6 @@ class LoginController : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString codeError READ codeError NOTIFY errorsChanged)
 public:
     explicit LoginController(QObject *parent = nullptr);
-
-    // Uses `scope` instead of the one of the QML engine (tests without QML).
-    void attach(AppScope &scope);
 
     QString email() const { return m_email; }
     QString password() const { return m_password; }
@@ -47,9 +44,6 @@ public:
     // The takeover question for a refusal message (empty: the general one).
     static QString takeoverQuestion(const QString &errorMessage);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 Q_SIGNALS:
     void fieldsChanged();
     void errorsChanged();
@@ -57,12 +51,12 @@ Q_SIGNALS:
     void takeoverOffered(const QString &question);
 
 private:
+    void onAttached(AppScope &scope) override;
     AuthNotifier *auth();
     bool validate();
     void send(bool takeOver);
     void onLoginFinished(bool signedIn);
 
-    AppScope *m_scope = nullptr;
     QString m_email;
     QString m_password;
     QString m_code;

@@ -44,15 +44,12 @@ QString roleText(const std::optional<QString> &role)
 
 } // namespace
 
-PinLockController::PinLockController(QObject *parent) : QObject(parent) {}
+PinLockController::PinLockController(QObject *parent) : ScopedController(parent) {}
 
 PinLockController::~PinLockController() = default;
 
-void PinLockController::attach(AppScope &scope)
+void PinLockController::onAttached(AppScope &scope)
 {
-    if (m_scope)
-        return;
-    m_scope = &scope;
     connect(&scope.get<CachedMembersNotifier>(), &Notifier::stateChanged, this,
             &PinLockController::refreshOperators);
     connect(&scope.get<PinLengthNotifier>(), &Notifier::stateChanged, this,
@@ -61,17 +58,10 @@ void PinLockController::attach(AppScope &scope)
     refreshPinLength();
 }
 
-void PinLockController::componentComplete()
-{
-    if (AppScope *scope = AppScope::fromQmlObject(this))
-        attach(*scope);
-}
-
 AuthNotifier *PinLockController::auth()
 {
-    if (!m_scope)
-        componentComplete();
-    return m_scope ? &m_scope->get<AuthNotifier>() : nullptr;
+    AppScope *s = scope();
+    return s ? &s->get<AuthNotifier>() : nullptr;
 }
 
 QList<PinLockController::Operator>
@@ -98,7 +88,7 @@ PinLockController::offeredOperators(const QList<ordered_json> &members)
 
 void PinLockController::refreshOperators()
 {
-    QList<Operator> next = offeredOperators(m_scope->get<CachedMembersNotifier>().state());
+    QList<Operator> next = offeredOperators(scope()->get<CachedMembersNotifier>().state());
     if (next == m_operators)
         return;
     m_operators = std::move(next);
@@ -109,7 +99,7 @@ void PinLockController::refreshOperators()
 
 void PinLockController::refreshPinLength()
 {
-    const int length = m_scope->get<PinLengthNotifier>().length();
+    const int length = scope()->get<PinLengthNotifier>().length();
     if (length == m_pinLength)
         return;
     m_pinLength = length;
@@ -158,7 +148,7 @@ void PinLockController::selectOperator(int index)
     if (!m_selected || m_selected->userId != op.userId) {
         // The card's own fallback ("Operator") is not used beside the keypad.
         const ordered_json *entry = nullptr;
-        for (const ordered_json &member : m_scope->get<CachedMembersNotifier>().state()) {
+        for (const ordered_json &member : scope()->get<CachedMembersNotifier>().state()) {
             if (member.is_object() &&
                 jsonMemberText(member, "user_id").value_or(QString()) == op.userId) {
                 entry = &member;
@@ -257,11 +247,11 @@ QCoro::Task<void> PinLockController::signIn(QString userId, QString pin)
         qWarning().noquote() << "Failed to sign in by PIN:" << e.what();
     }
     // Gone: the screen closed while the request ran (signed in, or left to the e-mail sign-in).
-    if (signedIn || !self || !self->m_scope)
+    if (signedIn || !self || !self->scope())
         co_return;
     AuthNotifier *after = self->auth();
     const QString message = after ? after->errorMessage() : QString();
-    self->m_scope->get<MessageBarNotifier>().show(
+    self->scope()->get<MessageBarNotifier>().show(
         message.isEmpty() ? QString::fromLatin1(kInvalidPinCode) : message,
         MessageBarState::Tone::Error);
 }

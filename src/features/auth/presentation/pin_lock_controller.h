@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/state/scoped_controller.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <nlohmann/json.hpp>
@@ -16,10 +17,9 @@ class AuthNotifier;
 // The lock screen's logic: which members are offered as operators, the chosen operator, the
 // digits typed so far (keypad and physical keys), the PIN sign-in on the last digit and the exit
 // to e-mail sign-in. The PIN itself is never published to QML: the dots need only its length.
-class PinLockController : public QObject, public QQmlParserStatus
+class PinLockController : public ScopedController
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // One map per offered member: userId, name, role (upper case), badge (one letter).
     Q_PROPERTY(QVariantList operators READ operators NOTIFY operatorsChanged)
@@ -54,9 +54,6 @@ public:
     explicit PinLockController(QObject *parent = nullptr);
     ~PinLockController() override;
 
-    // Uses `scope` instead of the one of the QML engine (tests without QML).
-    void attach(AppScope &scope);
-
     // The members offered as operators: active owners, admins and members, in list order.
     static QList<Operator> offeredOperators(const QList<nlohmann::ordered_json> &members);
 
@@ -85,9 +82,6 @@ public:
     // Signs out; the guard then shows the e-mail sign-in.
     Q_INVOKABLE void exitToEmailLogin();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 Q_SIGNALS:
     void operatorsChanged();
     void selectionChanged();
@@ -97,6 +91,7 @@ Q_SIGNALS:
     void pinSubmitted(const QString &userId);
 
 private:
+    void onAttached(AppScope &scope) override;
     AuthNotifier *auth();
     void refreshOperators();
     void refreshPinLength();
@@ -104,7 +99,6 @@ private:
     void submitPin();
     QCoro::Task<void> signIn(QString userId, QString pin);
 
-    AppScope *m_scope = nullptr;
     QList<Operator> m_operators;
     std::optional<Selected> m_selected;
     QString m_enteredPin;

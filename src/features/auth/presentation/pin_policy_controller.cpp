@@ -11,25 +11,16 @@
 #include <exception>
 #include <iterator>
 
-PinPolicyController::PinPolicyController(QObject *parent) : QObject(parent) {}
+PinPolicyController::PinPolicyController(QObject *parent) : ScopedController(parent) {}
 
-void PinPolicyController::attach(AppScope &scope)
+void PinPolicyController::onAttached(AppScope &scope)
 {
-    if (m_scope)
-        return;
-    m_scope = &scope;
     m_manager = &scope.get<IsManagerNotifier>();
     m_pinLength = &scope.get<PinLengthNotifier>();
     connect(m_manager, &Notifier::stateChanged, this, &PinPolicyController::availableChanged);
     connect(m_pinLength, &Notifier::stateChanged, this, &PinPolicyController::currentIndexChanged);
     Q_EMIT availableChanged();
     Q_EMIT currentIndexChanged();
-}
-
-void PinPolicyController::componentComplete()
-{
-    if (AppScope *found = AppScope::fromQmlObject(this))
-        attach(*found);
 }
 
 bool PinPolicyController::available() const
@@ -75,10 +66,8 @@ void PinPolicyController::setPending(int index)
 
 void PinPolicyController::choose(int index)
 {
-    if (!m_scope)
-        componentComplete();
     // One change at a time; re-picking the policy in force changes nothing.
-    if (!m_scope || busy() || index < 0 || index >= int(std::size(kLengths)) ||
+    if (!scope() || busy() || index < 0 || index >= int(std::size(kLengths)) ||
         index == policyIndex()) {
         Q_EMIT currentIndexChanged();
         return;
@@ -90,7 +79,7 @@ void PinPolicyController::choose(int index)
 QCoro::Task<void> PinPolicyController::send(int length)
 {
     QPointer<PinPolicyController> self(this);
-    AuthNotifier &auth = m_scope->get<AuthNotifier>();
+    AuthNotifier &auth = scope()->get<AuthNotifier>();
     bool ok = false;
     try {
         ok = co_await auth.updatePinLengthPolicy(length);
@@ -102,5 +91,5 @@ QCoro::Task<void> PinPolicyController::send(int length)
     self->setPending(-1);
     // The message names the length chosen; the drop-down shows the policy the server set.
     if (ok)
-        self->m_scope->get<MessageBarNotifier>().showSuccess(changedMessage(length));
+        self->scope()->get<MessageBarNotifier>().showSuccess(changedMessage(length));
 }

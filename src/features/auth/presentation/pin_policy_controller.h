@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/state/scoped_controller.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <QStringList>
 
 class AppScope;
@@ -13,10 +14,9 @@ class PinLengthNotifier;
 
 // The workspace PIN length selector's logic: who sees it, the choice shown, and the policy
 // change with its message.
-class PinPolicyController : public QObject, public QQmlParserStatus
+class PinPolicyController : public ScopedController
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // Managers only (owner or admin); follows the session and the member list.
     Q_PROPERTY(bool available READ available NOTIFY availableChanged)
@@ -30,9 +30,6 @@ public:
 
     explicit PinPolicyController(QObject *parent = nullptr);
 
-    // Uses `scope` instead of the one of the QML engine (tests without QML).
-    void attach(AppScope &scope);
-
     bool available() const;
     QStringList options() const;
     int currentIndex() const;
@@ -43,20 +40,17 @@ public:
 
     static QString changedMessage(int length);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 Q_SIGNALS:
     void availableChanged();
     void currentIndexChanged();
     void busyChanged();
 
 private:
+    void onAttached(AppScope &scope) override;
     int policyIndex() const;
     void setPending(int index);
     QCoro::Task<void> send(int length);
 
-    AppScope *m_scope = nullptr;
     QPointer<IsManagerNotifier> m_manager;
     QPointer<PinLengthNotifier> m_pinLength;
     int m_pendingIndex = -1;
