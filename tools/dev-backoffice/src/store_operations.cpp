@@ -890,20 +890,38 @@ ApiReply StoreOperations::listCustomers(const ApiRequest &r, const CallerScope &
     return ApiReply::json(200, list);
 }
 
+// The start of a create (empty id) or an update of a named record of the caller's workspace:
+// the request's object body and the record updated (null on create). A name is required on
+// create and whenever one is sent.
+std::optional<Json> StoreOperations::namedRecordBody(const ApiRequest &r, std::vector<Json> &list,
+                                                     const CallerScope &c, const std::string &id,
+                                                     const std::string &what, Json *&existing,
+                                                     ApiReply &error)
+{
+    auto body = objectBody(r, error);
+    if (!body) {
+        return std::nullopt;
+    }
+    existing = id.empty() ? nullptr : findIn(list, c.tenantId, id);
+    if (!id.empty() && !existing) {
+        error = notFound(what + " " + id);
+        return std::nullopt;
+    }
+    if ((!existing || body->contains("name")) && trimmed(text(*body, "name")).empty()) {
+        error = invalid("name is required.");
+        return std::nullopt;
+    }
+    return body;
+}
+
 ApiReply StoreOperations::saveCustomer(const ApiRequest &r, const CallerScope &c,
                                        const std::string &id)
 {
     ApiReply error;
-    auto body = objectBody(r, error);
+    Json *existing = nullptr;
+    const auto body = namedRecordBody(r, state_.customers, c, id, "Customer", existing, error);
     if (!body) {
         return error;
-    }
-    Json *existing = id.empty() ? nullptr : findIn(state_.customers, c.tenantId, id);
-    if (!id.empty() && !existing) {
-        return notFound("Customer " + id);
-    }
-    if ((!existing || body->contains("name")) && trimmed(text(*body, "name")).empty()) {
-        return invalid("name is required.");
     }
     for (const char *key : {"phone", "email", "member_code", "notes", "group_id"}) {
         if (!textOrNull(*body, key)) {
@@ -983,16 +1001,10 @@ ApiReply StoreOperations::saveGroup(const ApiRequest &r, const CallerScope &c,
                                     const std::string &id)
 {
     ApiReply error;
-    auto body = objectBody(r, error);
+    Json *existing = nullptr;
+    const auto body = namedRecordBody(r, state_.groups, c, id, "Customer group", existing, error);
     if (!body) {
         return error;
-    }
-    Json *existing = id.empty() ? nullptr : findIn(state_.groups, c.tenantId, id);
-    if (!id.empty() && !existing) {
-        return notFound("Customer group " + id);
-    }
-    if ((!existing || body->contains("name")) && trimmed(text(*body, "name")).empty()) {
-        return invalid("name is required.");
     }
     const Json type =
         body->value("discount_type", existing ? (*existing)["discount_type"] : Json("none"));

@@ -116,6 +116,9 @@ private:
     bool visibleStore(const CallerScope &c, const std::string &storeId) const;
     OrderRecord *findOrder(const CallerScope &c, const std::string &id);
     Json *findIn(std::vector<Json> &list, const std::string &tenantId, const std::string &id);
+    std::optional<Json> namedRecordBody(const ApiRequest &r, std::vector<Json> &list,
+                                        const CallerScope &c, const std::string &id,
+                                        const std::string &what, Json *&existing, ApiReply &error);
     Json *openShiftOf(const std::string &tenantId, const std::string &storeId);
     const Store *storeOf(const CallerScope &c) const;
     std::string nextId(const std::string &prefix);
