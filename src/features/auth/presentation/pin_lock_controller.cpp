@@ -79,9 +79,10 @@ PinLockController::offeredOperators(const QList<ordered_json> &members)
         const QString roleName = QString::fromStdString(role->get_ref<const std::string &>());
         if (!isOfferedRole(roleName))
             continue;
-        const QString name = nameOf(entry).value_or(QStringLiteral("Operator"));
+        const std::optional<QString> own = nameOf(entry);
+        const QString name = own.value_or(QStringLiteral("Operator"));
         offered.append({jsonMemberText(entry, "user_id").value_or(QString()), name,
-                        roleText(roleName), badgeOf(name)});
+                        roleText(roleName), badgeOf(name), own.has_value()});
     }
     return offered;
 }
@@ -147,18 +148,9 @@ void PinLockController::selectOperator(int index)
     const Operator &op = m_operators.at(index);
     if (!m_selected || m_selected->userId != op.userId) {
         // The card's own fallback ("Operator") is not used beside the keypad.
-        const ordered_json *entry = nullptr;
-        for (const ordered_json &member : scope()->get<CachedMembersNotifier>().state()) {
-            if (member.is_object() &&
-                jsonMemberText(member, "user_id").value_or(QString()) == op.userId) {
-                entry = &member;
-                break;
-            }
-        }
-        const std::optional<QString> name = entry ? nameOf(*entry) : std::nullopt;
-        const std::optional<QString> role = entry ? jsonMemberText(*entry, "role") : std::nullopt;
-        m_selected = Selected{op.userId, name.value_or(QStringLiteral("Cashier")), roleText(role),
-                              name ? badgeOf(*name) : QStringLiteral("C")};
+        m_selected = op.named ? Selected{op.userId, op.name, op.role, op.badge}
+                              : Selected{op.userId, QStringLiteral("Cashier"), op.role,
+                                         QStringLiteral("C")};
         setEnteredPin({});
         Q_EMIT selectionChanged();
         return;

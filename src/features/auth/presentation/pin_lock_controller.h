@@ -41,6 +41,8 @@ public:
         QString name;
         QString role;
         QString badge;
+        // Whether the member has a name of their own (else the card shows "Operator").
+        bool named = false;
         friend bool operator==(const Operator &, const Operator &) = default;
     };
     // The operator shown beside the keypad (its own fallbacks).
