@@ -5,6 +5,7 @@
 #include "dev_backoffice/dev_backoffice.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "support/qml_fixture.h"
+#include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
 #include <QQuickItem>
@@ -16,25 +17,10 @@ namespace
 
 constexpr const char *kPassword = "demo1234";
 
-devbo::DevBackoffice &backoffice()
-{
-    static devbo::DevBackoffice *bo = [] {
-        auto *created = new devbo::DevBackoffice(devbo::Options{});
-        created->start();
-        return created;
-    }();
-    return *bo;
-}
-
-void useBackoffice(AppScope &scope)
-{
-    scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
-        HttpClientConfig{QString::fromStdString(backoffice().baseUrl()), {}}));
-}
-
 bool signIn(AuthNotifier &auth, const char *email)
 {
-    return runTask(auth.login(QString::fromLatin1(email), QString::fromLatin1(kPassword), {}, false));
+    return runTask(
+        auth.login(QString::fromLatin1(email), QString::fromLatin1(kPassword), {}, false));
 }
 
 // One step of an operator's session and where the window must be after it.
@@ -46,10 +32,10 @@ struct Step {
 
 TEST(Router, FollowsTheSignInStateThroughASession)
 {
-    backoffice().reset();
+    sharedBackoffice().reset();
     AppScope scope;
     [[maybe_unused]] FakePlatform fakes = installFakePlatform(scope);
-    useBackoffice(scope);
+    useSharedBackoffice(scope);
     RouterNotifier &router = scope.get<RouterNotifier>();
     AuthNotifier &auth = scope.get<AuthNotifier>();
 
@@ -62,8 +48,8 @@ TEST(Router, FollowsTheSignInStateThroughASession)
          "/login"},
         {"every path leads to the login page while the choice is pending",
          [](AppScope &, RouterNotifier &r) { r.navigate(QStringLiteral("/orders")); }, "/login"},
-        {"store chosen", [&](AppScope &,
-                             RouterNotifier &) { ASSERT_TRUE(runTask(auth.confirmStoreSelection())); },
+        {"store chosen",
+         [&](AppScope &, RouterNotifier &) { ASSERT_TRUE(runTask(auth.confirmStoreSelection())); },
          "/register"},
         {"signed in: the login page is not shown",
          [](AppScope &, RouterNotifier &r) { r.navigate(QStringLiteral("/login")); }, "/register"},
@@ -91,10 +77,10 @@ TEST(Router, FollowsTheSignInStateThroughASession)
 
 TEST(Router, ALoadingOrErrorChangeOnTheLoginPageLeavesItInPlace)
 {
-    backoffice().reset();
+    sharedBackoffice().reset();
     AppScope scope;
     [[maybe_unused]] FakePlatform fakes = installFakePlatform(scope);
-    useBackoffice(scope);
+    useSharedBackoffice(scope);
     RouterNotifier &router = scope.get<RouterNotifier>();
     AuthNotifier &auth = scope.get<AuthNotifier>();
     ASSERT_EQ(router.currentPath(), "/login");
@@ -116,8 +102,8 @@ class RegisterWindowTest : public QmlFixture
 protected:
     RegisterWindowTest()
     {
-        backoffice().reset();
-        useBackoffice(scope);
+        sharedBackoffice().reset();
+        useSharedBackoffice(scope);
     }
     QQuickItem *page() const
     {
@@ -134,7 +120,8 @@ TEST_F(RegisterWindowTest, ShowsTheRoutersPageAndKeepsTheOneStillShown)
     ASSERT_TRUE(login);
     EXPECT_EQ(login->objectName(), "loginScreen");
 
-    EXPECT_FALSE(runTask(auth.login(QStringLiteral("owner@vidivo.test"), QStringLiteral("bad"), {}, false)));
+    EXPECT_FALSE(
+        runTask(auth.login(QStringLiteral("owner@vidivo.test"), QStringLiteral("bad"), {}, false)));
     EXPECT_TRUE(auth.hasError());
     EXPECT_EQ(page(), login) << "the login page was rebuilt by an error change";
 

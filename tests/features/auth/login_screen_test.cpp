@@ -3,6 +3,7 @@
 #include "dev_backoffice/dev_backoffice.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "support/qml_fixture.h"
+#include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
 #include <QQuickItem>
@@ -15,34 +16,24 @@ using namespace std::chrono_literals;
 namespace
 {
 
-devbo::DevBackoffice &backoffice()
-{
-    static devbo::DevBackoffice *bo = [] {
-        auto *created = new devbo::DevBackoffice(devbo::Options{});
-        created->start();
-        return created;
-    }();
-    return *bo;
-}
-
 // The sign-in page in a window, its scope talking to the back office.
 class LoginScreenTest : public QmlFixture
 {
 protected:
     void SetUp() override
     {
-        backoffice().reset();
-        scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
-            HttpClientConfig{QString::fromStdString(backoffice().baseUrl()), {}}));
-        ASSERT_TRUE(load("import QtQuick\nimport Vidivo\n"
-                         "Window { width: 1280; height: 800; LoginScreen { anchors.fill: parent } }"));
+        sharedBackoffice().reset();
+        useSharedBackoffice(scope);
+        ASSERT_TRUE(
+            load("import QtQuick\nimport Vidivo\n"
+                 "Window { width: 1280; height: 800; LoginScreen { anchors.fill: parent } }"));
     }
 
     AuthNotifier &auth() { return scope.get<AuthNotifier>(); }
     size_t signIns() const
     {
         size_t n = 0;
-        for (const auto &r : backoffice().requests())
+        for (const auto &r : sharedBackoffice().requests())
             n += r.path == "/api/v1/auth/login";
         return n;
     }
@@ -88,7 +79,7 @@ TEST_F(LoginScreenTest, ChecksTheFieldsOnSubmissionOnly)
     EXPECT_EQ(errorUnder("emailField"), "");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.email);
-        backoffice().clearRequests();
+        sharedBackoffice().clearRequests();
         find("emailFieldInput")->setProperty("text", QString());
         find("passwordFieldInput")->setProperty("text", QString());
         type("emailField", QString::fromLatin1(c.email));
@@ -116,7 +107,7 @@ TEST_F(LoginScreenTest, AskedCodeIsShownFocusedAndRequired)
     EXPECT_TRUE(waitUntil([code] { return code->hasActiveFocus(); }));
     EXPECT_TRUE(find("loginErrorBox")->isVisible());
 
-    backoffice().clearRequests();
+    sharedBackoffice().clearRequests();
     pressEnter();
     EXPECT_EQ(errorUnder("codeField"), "Authenticator or recovery code is required");
     EXPECT_EQ(signIns(), 0u);
@@ -226,7 +217,7 @@ TEST_F(LoginScreenTest, FitsSmallAndLargeWindowsInFormOrder)
 
 TEST_F(LoginScreenTest, ADoublePressSendsOneSignIn)
 {
-    backoffice().setLatency("/api/v1/auth/login", 300ms);
+    sharedBackoffice().setLatency("/api/v1/auth/login", 300ms);
     type("emailField", QStringLiteral("single@vidivo.test"));
     type("passwordField", QStringLiteral("demo1234"));
     QQuickItem *button = find("submitButton");
@@ -244,7 +235,7 @@ TEST_F(LoginScreenTest, TakeoverRefusedAndAccepted)
     AppScope other;
     [[maybe_unused]] FakePlatform otherFakes = installFakePlatform(other);
     other.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
-        HttpClientConfig{QString::fromStdString(backoffice().baseUrl()), {}}));
+        HttpClientConfig{QString::fromStdString(sharedBackoffice().baseUrl()), {}}));
     fakes.paths->m_hostName = QStringLiteral("till-02");
     ASSERT_TRUE(runTask(other.get<AuthNotifier>().login(QStringLiteral("single@vidivo.test"),
                                                         QStringLiteral("demo1234"), {}, false)));
@@ -276,7 +267,7 @@ TEST_F(LoginScreenTest, TakeoverRefusedAndAccepted)
     EXPECT_TRUE(waitUntil([this] { return auth().isAuthenticated(); }));
     // The other register's sign-in, the refused one, the repeated one, the takeover.
     EXPECT_EQ(signIns(), 4u);
-    const auto requests = backoffice().requests();
+    const auto requests = sharedBackoffice().requests();
     for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
         if (it->path == "/api/v1/auth/login") {
             EXPECT_NE(it->body.find(R"("take_over_existing_session":true)"), std::string::npos);

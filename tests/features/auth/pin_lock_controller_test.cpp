@@ -8,6 +8,7 @@
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/auth/providers/enrolled_tenant_id_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
+#include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
 #include <QStringList>
@@ -20,16 +21,6 @@ using nlohmann::ordered_json;
 
 namespace
 {
-
-devbo::DevBackoffice &backoffice()
-{
-    static devbo::DevBackoffice *bo = [] {
-        auto *created = new devbo::DevBackoffice(devbo::Options{});
-        created->start();
-        return created;
-    }();
-    return *bo;
-}
 
 ordered_json member(const char *id, std::optional<const char *> name, const char *role,
                     const char *status = "active")
@@ -58,9 +49,8 @@ class PinLockControllerTest : public ::testing::Test
 protected:
     PinLockControllerTest() : fakes(installFakePlatform(scope))
     {
-        backoffice().reset();
-        scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
-            HttpClientConfig{QString::fromStdString(backoffice().baseUrl()), {}}));
+        sharedBackoffice().reset();
+        useSharedBackoffice(scope);
         scope.get<CachedMembersNotifier>().set(seedMembers());
         lock.attach(scope);
     }
@@ -76,7 +66,7 @@ protected:
     size_t pinRequests() const
     {
         size_t n = 0;
-        for (const auto &r : backoffice().requests())
+        for (const auto &r : sharedBackoffice().requests())
             n += r.path == "/api/v1/auth/pin/login";
         return n;
     }
@@ -284,7 +274,7 @@ TEST_F(PinLockControllerTest, PolicyChangeRestartsThePin)
 TEST_F(PinLockControllerTest, TypingDuringARunningSignInStartsANewPin)
 {
     enrol();
-    backoffice().setLatency("/api/v1/auth/pin/login", 300ms);
+    sharedBackoffice().setLatency("/api/v1/auth/pin/login", 300ms);
     lock.selectOperator(0);
     press({"1", "1", "1", "1"});
     // The dots are empty at once, while the request runs.
@@ -317,14 +307,14 @@ TEST_F(PinLockControllerTest, FailureWithoutMessageSaysInvalidPinCode)
 {
     enrol();
     // A malformed reply gives the notifier's own text; a refusal without any text gives ours.
-    backoffice().forceReply("/api/v1/auth/pin/login", 200, R"({"access_token":1})");
+    sharedBackoffice().forceReply("/api/v1/auth/pin/login", 200, R"({"access_token":1})");
     lock.selectOperator(0);
     press({"1", "1", "1", "1"});
     ASSERT_TRUE(waitUntil([this] { return bar().shown(); }));
     EXPECT_EQ(bar().text(), AuthNotifier::kInvalidPinCredentials);
 
     bar().dismiss();
-    backoffice().forceReply("/api/v1/auth/pin/login", 401, R"({"error":{"message":""}})");
+    sharedBackoffice().forceReply("/api/v1/auth/pin/login", 401, R"({"error":{"message":""}})");
     press({"1", "1", "1", "1"});
     ASSERT_TRUE(waitUntil([this] { return bar().shown(); }));
     EXPECT_EQ(bar().text(), PinLockController::kInvalidPinCode);
@@ -333,7 +323,7 @@ TEST_F(PinLockControllerTest, FailureWithoutMessageSaysInvalidPinCode)
 TEST_F(PinLockControllerTest, NoMessageOnceTheScreenIsGone)
 {
     enrol();
-    backoffice().setLatency("/api/v1/auth/pin/login", 200ms);
+    sharedBackoffice().setLatency("/api/v1/auth/pin/login", 200ms);
     auto screen = std::make_unique<PinLockController>();
     screen->attach(scope);
     screen->selectOperator(0);

@@ -9,6 +9,7 @@
 #include "features/auth/providers/pin_length_notifier.h"
 #include "features/pos/providers/theme_mode_notifier.h"
 #include "support/qml_fixture.h"
+#include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -23,16 +24,6 @@ using namespace std::chrono_literals;
 namespace
 {
 
-devbo::DevBackoffice &backoffice()
-{
-    static devbo::DevBackoffice *bo = [] {
-        auto *created = new devbo::DevBackoffice(devbo::Options{});
-        created->start();
-        return created;
-    }();
-    return *bo;
-}
-
 constexpr const char *kOwnerPin = "135790";
 
 // The register window, signed in by e-mail as the owner, with a 6-digit policy and the owner's
@@ -44,9 +35,8 @@ protected:
     {
         static const bool fonts = loadAppFonts();
         EXPECT_TRUE(fonts);
-        backoffice().reset();
-        scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
-            HttpClientConfig{QString::fromStdString(backoffice().baseUrl()), {}}));
+        sharedBackoffice().reset();
+        useSharedBackoffice(scope);
         ASSERT_TRUE(load("import Vidivo\nMyApp {}"));
         ASSERT_TRUE(runTask(auth().login(QStringLiteral("owner@vidivo.test"),
                                          QStringLiteral("demo1234"), {}, false)));
@@ -84,7 +74,7 @@ protected:
     size_t pinRequests() const
     {
         size_t n = 0;
-        for (const auto &r : backoffice().requests())
+        for (const auto &r : sharedBackoffice().requests())
             n += r.path == "/api/v1/auth/pin/login";
         return n;
     }
@@ -105,7 +95,7 @@ TEST_F(PinLockScreenTest, SixDigitPinSignsInFromTheKeyboard)
     EXPECT_TRUE(find("lockedView")->isVisible());
 
     // No operator yet: digits do nothing and nothing is sent.
-    backoffice().clearRequests();
+    sharedBackoffice().clearRequests();
     typeDigits("135790");
     EXPECT_EQ(lock->enteredLength(), 0);
     EXPECT_EQ(pinRequests(), 0u);

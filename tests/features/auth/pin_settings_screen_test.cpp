@@ -7,6 +7,7 @@
 #include "features/auth/providers/pin_length_notifier.h"
 #include "features/pos/providers/theme_mode_notifier.h"
 #include "support/qml_fixture.h"
+#include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -20,16 +21,6 @@ using nlohmann::ordered_json;
 
 namespace
 {
-
-devbo::DevBackoffice &screenBackoffice()
-{
-    static devbo::DevBackoffice *bo = [] {
-        auto *created = new devbo::DevBackoffice(devbo::Options{});
-        created->start();
-        return created;
-    }();
-    return *bo;
-}
 
 // The PIN controls in a card of a window styled like the register's, with its message bar.
 constexpr const char *kHost = R"(
@@ -93,15 +84,14 @@ protected:
 
     void SetUp() override
     {
-        screenBackoffice().reset();
-        scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
-            HttpClientConfig{QString::fromStdString(screenBackoffice().baseUrl()), {}}));
+        sharedBackoffice().reset();
+        useSharedBackoffice(scope);
     }
 
     // Signs in a seed account with a token of its own and gives the member list.
     void signIn(const char *email, const char *userId, const char *role)
     {
-        const std::string token = screenBackoffice().issueToken(email, "str_downtown");
+        const std::string token = sharedBackoffice().issueToken(email, "str_downtown");
         scope.get<CachedMembersNotifier>().set({member(userId, role)});
         scope.get<ApiSessionNotifier>().set(
             ApiSession(QString::fromStdString(token), QString::fromLatin1(userId),
@@ -114,14 +104,14 @@ protected:
     size_t requestsTo(const std::string &path) const
     {
         size_t n = 0;
-        for (const auto &r : screenBackoffice().requests())
+        for (const auto &r : sharedBackoffice().requests())
             n += r.path == path;
         return n;
     }
     std::string lastBodyTo(const std::string &path) const
     {
         std::string body;
-        for (const auto &r : screenBackoffice().requests()) {
+        for (const auto &r : sharedBackoffice().requests()) {
             if (r.path == path)
                 body = r.body;
         }
@@ -219,7 +209,7 @@ TEST_F(PinSettingsScreenTest, SixDigitPolicyTakesSixDigits)
 {
     signIn("owner@vidivo.test", "usr_owner", "owner");
     scope.get<PinLengthNotifier>().set(6);
-    screenBackoffice().forceReply("/api/v1/auth/pin/set", 200, R"({"updated":true})");
+    sharedBackoffice().forceReply("/api/v1/auth/pin/set", 200, R"({"updated":true})");
     show();
     openDialog();
     EXPECT_EQ(find("changePinPrompt")->property("text").toString(),
@@ -238,8 +228,8 @@ TEST_F(PinSettingsScreenTest, SixDigitPolicyTakesSixDigits)
 TEST_F(PinSettingsScreenTest, RefusedSaveKeepsTheDialogAndCancelCloses)
 {
     signIn("cashier@vidivo.test", "usr_cashier", "member");
-    screenBackoffice().forceReply("/api/v1/auth/pin/set", 500, "down", "text/plain");
-    screenBackoffice().setLatency("/api/v1/auth/pin/set", 300ms);
+    sharedBackoffice().forceReply("/api/v1/auth/pin/set", 500, "down", "text/plain");
+    sharedBackoffice().setLatency("/api/v1/auth/pin/set", 300ms);
     show();
     openDialog();
     typeKeys("2468");
@@ -297,8 +287,8 @@ TEST_F(PinSettingsScreenTest, PolicyDropDownChangesThePolicy)
 
     // A refused change: the box shows the policy in force, no message.
     bar().dismiss();
-    screenBackoffice().forceReply("/api/v1/pos/settings", 500, "down", "text/plain");
-    screenBackoffice().setLatency("/api/v1/pos/settings", 200ms);
+    sharedBackoffice().forceReply("/api/v1/pos/settings", 500, "down", "text/plain");
+    sharedBackoffice().setLatency("/api/v1/pos/settings", 200ms);
     box->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window(), Qt::Key_Up); // keyboard choice of "4-Digit PIN"
     EXPECT_EQ(box->property("displayText").toString(), "4-Digit PIN");

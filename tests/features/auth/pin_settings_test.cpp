@@ -10,6 +10,7 @@
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
+#include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
 #include <QTest>
@@ -21,16 +22,6 @@ using nlohmann::ordered_json;
 
 namespace
 {
-
-devbo::DevBackoffice &backoffice()
-{
-    static devbo::DevBackoffice *bo = [] {
-        auto *created = new devbo::DevBackoffice(devbo::Options{});
-        created->start();
-        return created;
-    }();
-    return *bo;
-}
 
 ordered_json member(const char *userId, const char *role)
 {
@@ -48,14 +39,13 @@ class PinControllersTest : public ::testing::Test
 protected:
     PinControllersTest() : fakes(installFakePlatform(scope))
     {
-        backoffice().reset();
-        scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
-            HttpClientConfig{QString::fromStdString(backoffice().baseUrl()), {}}));
+        sharedBackoffice().reset();
+        useSharedBackoffice(scope);
     }
 
     void signIn(const char *email, const char *userId)
     {
-        const std::string token = backoffice().issueToken(email, "str_downtown");
+        const std::string token = sharedBackoffice().issueToken(email, "str_downtown");
         scope.get<ApiSessionNotifier>().set(
             ApiSession(QString::fromStdString(token), QString::fromLatin1(userId),
                        QStringLiteral("tnt_vidivo_demo"), QStringLiteral("cmp_vidivo_retail"),
@@ -65,7 +55,7 @@ protected:
     std::vector<ordered_json> bodiesTo(const std::string &path) const
     {
         std::vector<ordered_json> out;
-        for (const auto &r : backoffice().requests()) {
+        for (const auto &r : sharedBackoffice().requests()) {
             if (r.path == path)
                 out.push_back(ordered_json::parse(r.body));
         }
@@ -104,7 +94,7 @@ TEST_F(PinControllersTest, SavesOnlyAPinOfExactlyThePolicyLength)
         if (pinLength() != c.policy) {
             ASSERT_TRUE(runTask(scope.get<AuthNotifier>().updatePinLengthPolicy(c.policy)));
         }
-        backoffice().clearRequests();
+        sharedBackoffice().clearRequests();
         bar().dismiss();
         ChangePinController form;
         form.attach(scope);
@@ -165,8 +155,8 @@ TEST_F(PinControllersTest, FailedSaveShowsNothingAndAllowsAnotherTry)
     signIn("owner@vidivo.test", "usr_owner");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        backoffice().clearFaults();
-        backoffice().forceReply("/api/v1/auth/pin/set", c.status, c.body);
+        sharedBackoffice().clearFaults();
+        sharedBackoffice().forceReply("/api/v1/auth/pin/set", c.status, c.body);
         bar().dismiss();
         ChangePinController form;
         form.attach(scope);
@@ -176,7 +166,7 @@ TEST_F(PinControllersTest, FailedSaveShowsNothingAndAllowsAnotherTry)
         EXPECT_EQ(saved.count(), 0);
         EXPECT_FALSE(bar().shown());
 
-        backoffice().clearFaults();
+        sharedBackoffice().clearFaults();
         form.save(QStringLiteral("2468"));
         ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
         EXPECT_EQ(saved.count(), 1);
@@ -186,7 +176,7 @@ TEST_F(PinControllersTest, FailedSaveShowsNothingAndAllowsAnotherTry)
 TEST_F(PinControllersTest, ASecondSaveWhileOneRunsSendsNothing)
 {
     signIn("owner@vidivo.test", "usr_owner");
-    backoffice().setLatency("/api/v1/auth/pin/set", 300ms);
+    sharedBackoffice().setLatency("/api/v1/auth/pin/set", 300ms);
     ChangePinController form;
     form.attach(scope);
     SignalCounter saved(&form, &ChangePinController::saved);
@@ -239,11 +229,11 @@ TEST_F(PinControllersTest, PolicyChoiceFollowsTheServerReply)
     signIn("admin@vidivo.test", "usr_admin");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        backoffice().clearFaults();
+        sharedBackoffice().clearFaults();
         scope.get<PinLengthNotifier>().set(c.policyBefore);
         if (c.forcedStatus)
-            backoffice().forceReply("/api/v1/pos/settings", c.forcedStatus, c.forcedBody);
-        backoffice().clearRequests();
+            sharedBackoffice().forceReply("/api/v1/pos/settings", c.forcedStatus, c.forcedBody);
+        sharedBackoffice().clearRequests();
         bar().dismiss();
         PinPolicyController policy;
         policy.attach(scope);
@@ -271,7 +261,7 @@ TEST_F(PinControllersTest, PolicyChoiceFollowsTheServerReply)
 TEST_F(PinControllersTest, PolicyIsChangedOneRequestAtATime)
 {
     signIn("owner@vidivo.test", "usr_owner");
-    backoffice().setLatency("/api/v1/pos/settings", 300ms);
+    sharedBackoffice().setLatency("/api/v1/pos/settings", 300ms);
     PinPolicyController policy;
     policy.attach(scope);
     policy.choose(1);
@@ -282,7 +272,7 @@ TEST_F(PinControllersTest, PolicyIsChangedOneRequestAtATime)
     EXPECT_EQ(pinLength(), 6);
 
     // Picking the policy in force again sends nothing.
-    backoffice().clearRequests();
+    sharedBackoffice().clearRequests();
     policy.choose(1);
     EXPECT_FALSE(policy.busy());
     QTest::qWait(20);
@@ -348,7 +338,7 @@ TEST_F(PinControllersTest, NoPinInTheLogWhenSavingFails)
 {
     signIn("owner@vidivo.test", "usr_owner");
     LogCapture log;
-    backoffice().forceReply("/api/v1/auth/pin/set", 500, "down", "text/plain");
+    sharedBackoffice().forceReply("/api/v1/auth/pin/set", 500, "down", "text/plain");
     ChangePinController form;
     form.attach(scope);
     form.save(QStringLiteral("8093"));
