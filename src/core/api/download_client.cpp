@@ -16,7 +16,7 @@ DownloadClient::DownloadClient(AppScope &scope) : DownloadClient(scope.get<HttpC
 
 DownloadClient::DownloadClient(const HttpClientConfig &config,
                                std::chrono::milliseconds transferTimeout)
-    : m_transferTimeout(transferTimeout), m_tls(makeTlsConfiguration(config.extraCaFile))
+    : m_transferTimeout(transferTimeout), m_tls(config.extraCaFile)
 {
     m_manager.setAutoDeleteReplies(false);
     m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -31,7 +31,7 @@ QCoro::Task<void> DownloadClient::downloadToFile(QUrl url, QString filePath, Pro
                         QStringLiteral("cannot write %1: %2").arg(filePath, file->errorString()));
 
     QNetworkRequest request(url);
-    request.setSslConfiguration(m_tls);
+    request.setSslConfiguration(m_tls.get());
     request.setTransferTimeout(int(m_transferTimeout.count()));
     NetworkReplyPtr reply(m_manager.get(request));
     QNetworkReply *raw = reply.get();

@@ -2,6 +2,7 @@
 
 #include "core/api/http_cancel_token.h"
 #include "core/api/http_client_config.h"
+#include "core/api/tls_configuration.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -35,6 +36,6 @@ public:
 
 private:
     std::chrono::milliseconds m_transferTimeout;
-    QSslConfiguration m_tls;
+    LazyTlsConfiguration m_tls;
     QNetworkAccessManager m_manager;
 };

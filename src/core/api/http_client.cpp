@@ -82,7 +82,7 @@ HttpClient::HttpClient(AppScope &scope)
 HttpClient::HttpClient(HttpClientConfig config, ApiSessionNotifier &session,
                        std::chrono::milliseconds transferTimeout)
     : m_baseUrl(config.baseUrl), m_session(session), m_transferTimeout(transferTimeout),
-      m_tls(makeTlsConfiguration(config.extraCaFile))
+      m_tls(config.extraCaFile)
 {
     // A redirect keeps the request's headers, so it is followed only within the same origin:
     // the bearer token never goes to another host.
@@ -105,7 +105,7 @@ QNetworkRequest HttpClient::buildRequest(const QString &path, const HttpQuery &q
         url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
 
     QNetworkRequest request(url);
-    request.setSslConfiguration(m_tls);
+    request.setSslConfiguration(m_tls.get());
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Accept", "application/json");
     for (const auto &[name, value] : headers)

@@ -3,6 +3,7 @@
 #include "core/api/http_cancel_token.h"
 #include "core/api/http_client_config.h"
 #include "core/api/http_error.h"
+#include "core/api/tls_configuration.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -96,6 +97,6 @@ private:
     QUrl m_baseUrl;
     ApiSessionNotifier &m_session;
     std::chrono::milliseconds m_transferTimeout;
-    QSslConfiguration m_tls;
+    LazyTlsConfiguration m_tls;
     QNetworkAccessManager m_manager;
 };

@@ -195,34 +195,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
 
-                    sourceComponent: Component {
-                        ComboBox {
-                            id: storeBox
-
-                            signal submitted()
-
-                            objectName: "storeDropDown"
-                            focus: true
-                            model: Auth.storeNames
-                            currentIndex: Auth.selectedStoreIndex
-                            onActivated: (index) => Auth.selectStoreAt(index)
-                            // Enter with the list closed goes in with the store shown.
-                            Keys.onReturnPressed: (event) => storeBox.submitUnlessOpen(event)
-                            Keys.onEnterPressed: (event) => storeBox.submitUnlessOpen(event)
-
-                            function submitUnlessOpen(event) {
-                                if (popup.visible) {
-                                    event.accepted = false
-                                    return
-                                }
-                                storeBox.submitted()
-                            }
-
-                            FocusRing {
-                                visible: storeBox.visualFocus
-                            }
-                        }
-                    }
+                    source: "StoreDropDown.qml"
                 }
 
                 Connections {
@@ -251,14 +224,11 @@ Item {
                     Keys.onReturnPressed: form.submit()
                     Keys.onEnterPressed: form.submit()
 
-                    BusyIndicator {
-                        objectName: "submitProgress"
+                    // Made while a request runs: the first frame does not load the spinner.
+                    Loader {
                         anchors.centerIn: parent
-                        width: 24
-                        height: 24
-                        visible: Auth.isLoading
-                        running: visible
-                        Material.accent: "white"
+                        active: Auth.isLoading
+                        source: "SubmitProgress.qml"
                     }
                     FocusRing {
                         visible: submitButton.visualFocus
@@ -274,45 +244,7 @@ Item {
 
         anchors.fill: parent
         active: false
-        sourceComponent: Component {
-            Dialog {
-                id: dialog
-
-                property alias text: question.text
-
-                objectName: "takeoverDialog"
-                title: "Switch active application?"
-                modal: true
-                anchors.centerIn: parent
-                width: Math.min(460, parent.width - 40)
-                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-
-                Label {
-                    id: question
-
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    color: AppTheme.text
-                }
-
-                footer: DialogButtonBox {
-                    alignment: Qt.AlignRight
-                    Button {
-                        objectName: "takeoverCancel"
-                        font.capitalization: Font.MixedCase
-                        text: "Cancel"
-                        flat: true
-                        onClicked: dialog.reject()
-                    }
-                    Button {
-                        objectName: "takeoverConfirm"
-                        font.capitalization: Font.MixedCase
-                        text: "Sign out other app"
-                        onClicked: dialog.accept()
-                    }
-                }
-            }
-        }
+        source: "TakeoverDialog.qml"
     }
 
     Connections {
