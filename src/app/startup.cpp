@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/app_fonts.h"
+#include "app/graphics_warm_up.h"
 #include "app/router_notifier.h"
 #include "core/api/http_client.h"
 #include "core/offline/offline_sync_service.h"
@@ -32,6 +33,8 @@ HttpClientConfig compiledHttpClientConfig()
 
 void configureApplication(QApplication &app, AppRole role)
 {
+    // First, so the driver loads on another core while everything below runs.
+    new GraphicsWarmUp(&app);
     qSetMessagePattern(QStringLiteral("%{message}"));
     app.setOrganizationName(QStringLiteral("Vidivo"));
     app.setApplicationName(QStringLiteral("Vidivo POS"));
