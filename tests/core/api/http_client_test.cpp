@@ -390,13 +390,14 @@ TEST_F(HttpClientTest, TlsNeedsTheBackOfficeCa)
     EXPECT_EQ(ApiException::fromHttpError(e).message(),
               QStringLiteral("Cannot connect to Vuveror."));
 
-    // A CA file that cannot be read adds nothing and is reported (without failing start-up).
+    // A CA file that cannot be read adds nothing and is reported (without failing start-up): the
+    // TLS settings are made on the first request.
     LogCapture log;
     HttpClient missingCa(HttpClientConfig{config().baseUrl, QStringLiteral("/nonexistent/ca.pem")},
                          session());
-    EXPECT_TRUE(log.joined().contains(QStringLiteral("extra CA")));
     EXPECT_EQ(failureOf(missingCa.get(QStringLiteral("/api/v1/stores"))).kind(),
               HttpErrorKind::ConnectionError);
+    EXPECT_TRUE(log.joined().contains(QStringLiteral("extra CA")));
 }
 
 QCoro::Task<QByteArray> readUntil(HttpStream *stream, QByteArray needle)
