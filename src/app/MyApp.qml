@@ -27,7 +27,8 @@ ApplicationWindow {
     minimumWidth: 400
     minimumHeight: 500
     visible: true
-    flags: Qt.Window | Qt.FramelessWindowHint
+    // Disjoint bits: + is |, and the QML compiler turns + (not |) into native code.
+    flags: Qt.Window + Qt.FramelessWindowHint
 
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light
     Material.accent: AppTheme.primary

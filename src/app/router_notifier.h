@@ -10,7 +10,13 @@
 // Every change of the sign-in state sends the window back to the register page and through the
 // guard. When the guard lands on the page already shown, nothing changes, so that page keeps its
 // state (typed text, open dialogs).
+// moc is shown the QObject base (it cannot see through the template), so the QML compiler knows
+// this singleton is a QObject and compiles the bindings that read it.
+#ifdef Q_MOC_RUN
+class RouterNotifier : public Notifier
+#else
 class RouterNotifier : public StateNotifier<QString>
+#endif
 {
     Q_OBJECT
     Q_PROPERTY(QString currentPath READ currentPath NOTIFY stateChanged)

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Vidivo
 
 // The floating bar at the bottom of the window that shows MessageBar's current message.
@@ -8,7 +9,7 @@ Item {
 
     objectName: "messageBarHost"
     // In the overlay layer, so a notice about a dialog is not dimmed behind that dialog.
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.fill: parent
     z: 1000
 

@@ -32,7 +32,13 @@ public:
 
 // The window's message bar: any screen or controller posts a short message; a newer one
 // replaces the one shown; each hides after its own duration or when dismissed.
+// moc is shown the QObject base (it cannot see through the template), so the QML compiler knows
+// this singleton is a QObject and compiles the bindings that read it.
+#ifdef Q_MOC_RUN
+class MessageBarNotifier : public Notifier
+#else
 class MessageBarNotifier : public StateNotifier<MessageBarState>
+#endif
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text NOTIFY stateChanged)

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vidivo
 
 // A 40 x 40 icon button of the sidebar with its tooltip.

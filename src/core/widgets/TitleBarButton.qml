@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vidivo
 
 // A window button of the title bar, as high as the bar; `destructive` gives the red highlight.

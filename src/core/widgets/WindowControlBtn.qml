@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vidivo
 
 // A small rounded window button (28 x 28, 14 px icon) for the full-screen panels.

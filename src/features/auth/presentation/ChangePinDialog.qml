@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Vidivo
 
@@ -10,7 +10,7 @@ Dialog {
     id: dialog
 
     objectName: "changePinDialog"
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(440, dialog.parent ? dialog.parent.width - 32 : 440)
     modal: true
@@ -33,7 +33,7 @@ Dialog {
     onOpened: pinField.forceActiveFocus()
     onClosed: pinField.clear()
 
-    Overlay.modal: Rectangle {
+    T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.5)
     }
 

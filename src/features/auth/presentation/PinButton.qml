@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vidivo
 
 // A 44 px button in the theme's colours: filled with the primary colour, outlined, or text only.

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vidivo
 
 // One key of the PIN keypad: a digit, "C" (red) or the backspace glyph.

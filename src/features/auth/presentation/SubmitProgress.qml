@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Vidivo
 
 // The spinner on the sign-in button while a request runs.
 BusyIndicator {

@@ -27,7 +27,13 @@ class SelectedStoreScopeNotifier;
 // they may work in, fixes the store, keeps the session event stream open while signed in, and
 // signs out, locks or follows a remote sign-out. Fills the API session, the store lists, the
 // enrolled tenant, the member list and the PIN length.
+// moc is shown the QObject base (it cannot see through the template), so the QML compiler knows
+// this singleton is a QObject and compiles the bindings that read it.
+#ifdef Q_MOC_RUN
+class AuthNotifier : public Notifier
+#else
 class AuthNotifier : public StateNotifier<AuthState>
+#endif
 {
     Q_OBJECT
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY stateChanged)

@@ -8,7 +8,13 @@ enum class ThemeMode { Light, Dark };
 
 // themeModeProvider: light or dark; every start is dark, nothing is kept on disk. The login and
 // settings screens replace the state.
+// moc is shown the QObject base (it cannot see through the template), so the QML compiler knows
+// this singleton is a QObject and compiles the bindings that read it.
+#ifdef Q_MOC_RUN
+class ThemeModeNotifier : public Notifier
+#else
 class ThemeModeNotifier : public StateNotifier<ThemeMode>
+#endif
 {
     Q_OBJECT
     Q_PROPERTY(bool dark READ isDark WRITE setDark NOTIFY stateChanged)
