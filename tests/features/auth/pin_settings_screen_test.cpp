@@ -266,9 +266,11 @@ TEST_F(PinSettingsScreenTest, PolicyDropDownChangesThePolicy)
 
     click(box);
     QQuickItem *six = nullptr;
+    // Clicked once the list has finished opening: during its opening transition it still moves.
     ASSERT_TRUE(waitUntil([&] {
         six = find("pinLengthOption1");
-        return six && six->isVisible();
+        auto *popup = box->property("popup").value<QObject *>();
+        return six && six->isVisible() && popup && popup->property("opened").toBool();
     }));
     shoot(QStringLiteral("pin_policy_open_1280x800"));
     click(six);
