@@ -107,31 +107,36 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                 }
 
-                Rectangle {
-                    objectName: "loginErrorBox"
-                    visible: Auth.hasError
-                    radius: 8
-                    color: Qt.rgba(AppTheme.error.r, AppTheme.error.g, AppTheme.error.b, 0.12)
+                // Made while there is an error: the first frame does not build hidden parts.
+                Loader {
+                    active: Auth.hasError
+                    visible: active
                     Layout.fillWidth: true
-                    Layout.preferredHeight: errorRow.implicitHeight + 20
 
-                    RowLayout {
-                        id: errorRow
+                    sourceComponent: Rectangle {
+                        objectName: "loginErrorBox"
+                        radius: 8
+                        color: Qt.rgba(AppTheme.error.r, AppTheme.error.g, AppTheme.error.b, 0.12)
+                        implicitHeight: errorRow.implicitHeight + 20
 
-                        anchors.fill: parent
-                        anchors.margins: 10
-                        spacing: 8
+                        RowLayout {
+                            id: errorRow
 
-                        AppIcon {
-                            icon: "\ue000"
-                            color: AppTheme.error
-                        }
-                        Label {
-                            objectName: "loginErrorText"
-                            text: Auth.errorMessage
-                            color: AppTheme.error
-                            wrapMode: Text.Wrap
-                            Layout.fillWidth: true
+                            anchors.fill: parent
+                            anchors.margins: 10
+                            spacing: 8
+
+                            AppIcon {
+                                icon: "\ue000"
+                                color: AppTheme.error
+                            }
+                            Label {
+                                objectName: "loginErrorText"
+                                text: Auth.errorMessage
+                                color: AppTheme.error
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                            }
                         }
                     }
                 }
