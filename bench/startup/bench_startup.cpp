@@ -34,13 +34,22 @@ long residentKiB()
 }
 
 // Prints when the first frame is on screen, then the memory after the window has settled.
+//
+// "frame" is printed on the render thread the moment the frame is swapped: a queued report would
+// also count whatever the GUI thread runs first (the register starts its background services on
+// that same signal).
 void reportFirstFrame(QQuickWindow *window)
 {
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [window] {
+        [] {
             std::printf("frame\n");
             std::fflush(stdout);
+        },
+        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [window] {
             QTimer::singleShot(1500, window, [] {
                 std::printf("rss %ld\n", residentKiB());
                 std::fflush(stdout);
