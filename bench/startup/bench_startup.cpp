@@ -114,10 +114,16 @@ Sample measure(const QString &self, const QString &kind)
     return s;
 }
 
-double median(std::vector<double> v)
+// The value below which the fraction q of the samples lie (q = 0.5 is the median).
+double quantile(std::vector<double> v, double q)
 {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+}
+
+double median(std::vector<double> v)
+{
+    return quantile(std::move(v), 0.5);
 }
 
 } // namespace
@@ -153,6 +159,13 @@ int main(int argc, char **argv)
     std::printf("  bare Qt Quick window  %8.1f ms\n", b);
     std::printf("  register window       %8.1f ms\n", r);
     std::printf("  ratio                 %8.2f  (budget 1.30)\n", r / b);
+    // Each round runs the two back to back, so their ratio sees one machine state; on a shared
+    // machine whose speed drifts, its median is the steadier figure.
+    std::vector<double> paired;
+    for (std::size_t i = 0; i < bare.size(); ++i)
+        paired.push_back(reg[i] / bare[i]);
+    std::printf("  ratio per round       %8.2f  (quartiles %.2f-%.2f)\n", median(paired),
+                quantile(paired, 0.25), quantile(paired, 0.75));
     std::printf("idle resident memory after the first frame (median):\n");
     std::printf("  bare Qt Quick window  %8.0f KiB\n", bm);
     std::printf("  register window       %8.0f KiB\n", rm);
