@@ -111,9 +111,19 @@ sleep 1 # the first frames and the ripple settle
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
 shot "login"
 
-step "e-mail sign-in with several stores"
+step "wrong password"
 xdotool type --delay 20 "owner@vidivo.test"
 xdotool key Tab
+xdotool type --delay 20 "not-the-password"
+xdotool key Return
+wait_for "requested POST /api/v1/auth/login" 20 || fail "no sign-in request"
+sleep 1
+shot "login-error"
+if requested GET /api/v1/stores; then fail "a refused sign-in went on to the stores"; fi
+
+step "e-mail sign-in with several stores"
+admin -X DELETE "$ADMIN/requests" >/dev/null
+xdotool key ctrl+a # the password field keeps the focus and the typed text
 xdotool type --delay 20 "demo1234"
 xdotool key Return
 wait_for "requested POST /api/v1/auth/login" 20 || fail "no sign-in request"
