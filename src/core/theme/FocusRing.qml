@@ -8,4 +8,6 @@ Rectangle {
     color: "transparent"
     border.width: 2
     border.color: AppTheme.primary
+    // Drawn with the material of the rounded rectangles: one kind fewer to prepare for a frame.
+    antialiasing: true
 }

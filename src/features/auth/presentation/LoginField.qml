@@ -40,6 +40,10 @@ ColumnLayout {
         rightPadding: field.secret ? 44 : 12
         Layout.fillWidth: true
         Layout.preferredHeight: 48
+        // Underline and cursor drawn with the material of the rounded rectangles, so the sign-in
+        // page's first frame prepares one kind fewer.
+        background.antialiasing: true
+        cursorDelegate: TextCursor {}
         onTextChanged: field.edited(text)
         onAccepted: field.accepted()
 
