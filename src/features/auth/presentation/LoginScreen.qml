@@ -165,20 +165,13 @@ Item {
                     onEdited: (value) => form.password = value
                     onAccepted: form.submit()
                 }
-                LoginField {
-                    id: codeField
-
-                    objectName: "codeField"
-                    visible: Auth.mfaRequired
-                    label: "Authenticator or recovery code"
-                    placeholder: "6-digit code or recovery code"
-                    glyph: "\ue32a"
-                    text: form.code
-                    error: form.codeError
-                    enabled: !Auth.needsStoreSelection
-                    onEdited: (value) => form.code = value
-                    onAccepted: form.submit()
-                    onVisibleChanged: if (visible) forceEntryFocus()
+                // Made when the server asks for a code; it takes the focus then.
+                Loader {
+                    active: Auth.mfaRequired
+                    visible: active
+                    Layout.fillWidth: true
+                    Component.onCompleted: setSource("CodeField.qml", { form: form })
+                    onLoaded: (item as LoginField).forceEntryFocus()
                 }
 
                 AppDivider {
@@ -229,11 +222,15 @@ Item {
                     Keys.onReturnPressed: form.submit()
                     Keys.onEnterPressed: form.submit()
 
-                    // Made while a request runs: the first frame does not load the spinner.
+                    // Made the first time a request runs, then kept: the first frame does not
+                    // load the spinner.
                     Loader {
+                        property bool made: false
+
                         anchors.centerIn: parent
-                        active: Auth.isLoading
+                        active: made || Auth.isLoading
                         source: "SubmitProgress.qml"
+                        onLoaded: made = true
                     }
                     FocusRing {
                         visible: submitButton.visualFocus
