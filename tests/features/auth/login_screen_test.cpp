@@ -6,6 +6,7 @@
 #include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 #include <chrono>
@@ -101,7 +102,8 @@ TEST_F(LoginScreenTest, AskedCodeIsShownFocusedAndRequired)
     type("passwordField", QStringLiteral("demo1234"));
     pressEnter();
     ASSERT_TRUE(waitUntil([this] { return auth().mfaRequired() && !auth().isLoading(); }));
-    QQuickItem *code = find("codeFieldInput");
+    // The field exists only while a code is asked for.
+    QPointer<QQuickItem> code = find("codeFieldInput");
     ASSERT_TRUE(code);
     EXPECT_TRUE(code->isVisible());
     EXPECT_TRUE(waitUntil([code] { return code->hasActiveFocus(); }));
@@ -118,7 +120,7 @@ TEST_F(LoginScreenTest, AskedCodeIsShownFocusedAndRequired)
     // This account works in several stores: the code is accepted and the choice follows.
     EXPECT_TRUE(waitUntil([this] { return auth().needsStoreSelection(); }))
         << auth().errorMessage().toStdString();
-    EXPECT_FALSE(code->isVisible());
+    EXPECT_TRUE(waitUntil([&code] { return !code || !code->isVisible(); }));
 }
 
 TEST_F(LoginScreenTest, SeveralStoresOfferTheChoiceWithTheFieldsKept)
