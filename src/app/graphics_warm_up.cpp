@@ -20,11 +20,6 @@ GraphicsWarmUp::GraphicsWarmUp(QObject *parent) : QObject(parent)
 
 GraphicsWarmUp::~GraphicsWarmUp()
 {
-    wait();
-}
-
-void GraphicsWarmUp::wait()
-{
     if (m_thread.joinable())
         m_thread.join();
 }

@@ -15,13 +15,8 @@ class GraphicsWarmUp : public QObject
 {
 public:
     explicit GraphicsWarmUp(QObject *parent = nullptr);
+    // Waits for the warm-up thread, which has long ended by then.
     ~GraphicsWarmUp() override;
-
-    // Whether a warm-up thread was started.
-    bool started() const { return m_thread.joinable(); }
-
-    // Waits for the warm-up to end (the destructor does too).
-    void wait();
 
 private:
     std::thread m_thread;

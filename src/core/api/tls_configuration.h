@@ -3,6 +3,7 @@
 #include <QSslConfiguration>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // The TLS settings of every client: the system's trusted CAs plus, in development and demo
 // builds, one extra CA from a file. Peers are always verified.
