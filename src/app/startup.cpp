@@ -46,6 +46,10 @@ void configureApplication(QApplication &app, AppRole role)
         loadAppFonts();
         app.setFont(QFont(QStringLiteral("Inter")));
     }
+    // Text is drawn at fixed sizes, never scaled: the platform's hinted glyphs are the crisper
+    // choice, and they share one kind of material with the icon font, so the first frame
+    // prepares one text shader instead of two and no glyph distance fields.
+    QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering);
 }
 
 namespace
