@@ -5,6 +5,9 @@
 
 bool loadAppFonts()
 {
+    // The font database reads the system fonts on first use, and a family and style read later
+    // replace the ones already registered. Reading them now lets the embedded copies win.
+    QFontDatabase::families();
     bool all = true;
     for (const char *file : {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf",
                              "Inter-Bold.otf", "MaterialIcons-Regular.ttf"}) {
@@ -15,4 +18,22 @@ bool loadAppFonts()
         }
     }
     return all;
+}
+
+// QFontDatabase is thread-safe, so the registration may run beside the GUI thread.
+AppFontLoader::AppFontLoader(QObject *parent)
+    : QObject(parent), m_thread([this] { m_loaded = loadAppFonts(); })
+{
+}
+
+AppFontLoader::~AppFontLoader()
+{
+    wait();
+}
+
+bool AppFontLoader::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_loaded;
 }

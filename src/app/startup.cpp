@@ -33,7 +33,11 @@ HttpClientConfig compiledHttpClientConfig()
 
 void configureApplication(QApplication &app, AppRole role)
 {
-    // First, so the driver loads on another core while everything below runs.
+    // Both first, so the fonts and the driver load on other cores while everything below runs.
+    // The fonts' thread is started before the driver load begins: loading a library holds the
+    // dynamic linker's lock, which starting a thread also takes.
+    if (role == AppRole::Register)
+        new AppFontLoader(&app);
     new GraphicsWarmUp(&app);
     qSetMessagePattern(QStringLiteral("%{message}"));
     app.setOrganizationName(QStringLiteral("Vidivo"));
@@ -42,10 +46,8 @@ void configureApplication(QApplication &app, AppRole role)
                                                             : QStringLiteral("Customer Display"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    if (role == AppRole::Register) {
-        loadAppFonts();
+    if (role == AppRole::Register)
         app.setFont(QFont(QStringLiteral("Inter")));
-    }
     // Text is drawn at fixed sizes, never scaled: the platform's hinted glyphs are the crisper
     // choice, and they share one kind of material with the icon font, so the first frame
     // prepares one text shader instead of two and no glyph distance fields.
@@ -115,6 +117,9 @@ std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &conf
     const QUrl rootUrl(role == AppRole::Register
                            ? QStringLiteral("qrc:/qt/qml/Vidivo/app/MyApp.qml")
                            : QStringLiteral("qrc:/qt/qml/Vidivo/app/CustomerDisplayApp.qml"));
+    if (auto *fonts = QCoreApplication::instance()->findChild<AppFontLoader *>(
+            QString(), Qt::FindDirectChildrenOnly))
+        fonts->wait();
     engine.load(rootUrl);
     const auto roots = engine.rootObjects();
     auto *window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
@@ -133,10 +138,13 @@ int runApplication(int &argc, char **argv)
 {
     QApplication app(argc, argv);
     const AppRole role = appRoleFromArguments(app.arguments());
-    configureApplication(app, role);
+    const HttpClientConfig config = compiledHttpClientConfig();
     std::unique_ptr<RunningApp> running;
     try {
-        running = startRole(role, compiledHttpClientConfig());
+        // A refused build stops here, before the fonts and the graphics driver start loading.
+        validateDesktopConfiguration(config.baseUrl);
+        configureApplication(app, role);
+        running = startRole(role, config);
     } catch (const StateError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

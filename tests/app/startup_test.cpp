@@ -1,3 +1,4 @@
+#include "app/app_fonts.h"
 #include "app/app_role.h"
 #include "app/startup.h"
 #include "core/api/http_client.h"
@@ -9,7 +10,9 @@
 #include "core/state/state_error.h"
 #include "support/test_support.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <gtest/gtest.h>
@@ -75,6 +78,21 @@ TEST(AppRole, OnlyTheExactArgumentSelectsTheDisplay)
     };
     for (const Case &c : cases)
         EXPECT_EQ(appRoleFromArguments(c.args), c.role) << c.args.join(' ').toStdString();
+}
+
+// The fonts are registered on a worker thread while start-up goes on; wait() is the point after
+// which text may be laid out.
+TEST(AppFontLoader, EveryEmbeddedFontIsRegisteredWhenWaitReturns)
+{
+    AppFontLoader loader;
+    EXPECT_TRUE(loader.wait());
+    EXPECT_TRUE(loader.wait()); // a second wait answers the same
+
+    EXPECT_TRUE(QFontDatabase::styles(QStringLiteral("Inter")).contains(QStringLiteral("Semi Bold")));
+    // The icon font resolves by its family and has the icons' glyphs (U+E5CD is "close").
+    const QRawFont icons = QRawFont::fromFont(QFont(QStringLiteral("Material Icons")));
+    EXPECT_EQ(icons.familyName(), QStringLiteral("Material Icons"));
+    EXPECT_TRUE(icons.supportsCharacter(QChar(0xE5CD)));
 }
 
 TEST(StartRole, ARefusedConfigurationShowsNoWindow)
