@@ -3,7 +3,8 @@
 // one run so both see the same machine state.
 //
 //   bench_startup [rounds]          run the comparison (default 15 rounds)
-//   bench_startup --child bare      one bare window; prints "frame <ms> rss <kB>" and exits
+//   bench_startup --child bare      one bare window; prints "frame cpu <ms>" at its first frame
+//                                   (CPU time of all its threads), then "rss <kB>", and exits
 //   bench_startup --child register  the register window, same output
 
 #include "app/startup.h"
@@ -17,9 +18,23 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <ctime>
+#endif
 
 namespace
 {
+
+// CPU time of the whole process (every thread) so far, or -1 where not measured.
+double processCpuMs()
+{
+#ifdef Q_OS_UNIX
+    timespec t{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0)
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+#endif
+    return -1;
+}
 
 long residentKiB()
 {
@@ -43,7 +58,7 @@ void reportFirstFrame(QQuickWindow *window)
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [] {
-            std::printf("frame\n");
+            std::printf("frame cpu %.1f\n", processCpuMs());
             std::fflush(stdout);
         },
         static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
@@ -81,6 +96,7 @@ int runChild(int argc, char **argv, const QString &kind)
 
 struct Sample {
     double frameMs = 0;
+    double cpuMs = -1;
     long rssKiB = 0;
 };
 
@@ -96,8 +112,11 @@ Sample measure(const QString &self, const QString &kind)
     while (child.state() != QProcess::NotRunning || child.bytesAvailable()) {
         child.waitForReadyRead(50);
         out += child.readAll();
-        if (s.frameMs == 0 && out.contains("frame\n"))
+        const int frameAt = out.indexOf("frame cpu ");
+        if (s.frameMs == 0 && frameAt >= 0 && out.indexOf('\n', frameAt) >= 0) {
             s.frameMs = double(timer.nsecsElapsed()) / 1e6;
+            s.cpuMs = out.mid(frameAt + 10, out.indexOf('\n', frameAt) - frameAt - 10).toDouble();
+        }
         if (out.contains("rss ")) {
             child.waitForFinished(5000);
             out += child.readAll();
@@ -136,7 +155,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rounds = argc >= 2 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
     const QString self = QCoreApplication::applicationFilePath();
-    std::vector<double> bare, reg, bareRss, regRss;
+    std::vector<double> bare, reg, bareCpu, regCpu, bareRss, regRss;
     measure(self, QStringLiteral("bare")); // warm the file cache for both
     measure(self, QStringLiteral("register"));
     for (int i = 0; i < rounds; ++i) {
@@ -148,6 +167,8 @@ int main(int argc, char **argv)
         }
         bare.push_back(b.frameMs);
         reg.push_back(r.frameMs);
+        bareCpu.push_back(b.cpuMs);
+        regCpu.push_back(r.cpuMs);
         bareRss.push_back(double(b.rssKiB));
         regRss.push_back(double(r.rssKiB));
     }
@@ -166,6 +187,14 @@ int main(int argc, char **argv)
         paired.push_back(reg[i] / bare[i]);
     std::printf("  ratio per round       %8.2f  (quartiles %.2f-%.2f)\n", median(paired),
                 quantile(paired, 0.25), quantile(paired, 0.75));
+    // Wall time depends on how many cores the machine gives at that moment; the CPU both
+    // processes spent up to their first frame does much less.
+    if (median(bareCpu) > 0) {
+        std::printf("CPU time to first frame, all threads (median):\n");
+        std::printf("  bare Qt Quick window  %8.1f ms\n", median(bareCpu));
+        std::printf("  register window       %8.1f ms\n", median(regCpu));
+        std::printf("  ratio                 %8.2f\n", median(regCpu) / median(bareCpu));
+    }
     std::printf("idle resident memory after the first frame (median):\n");
     std::printf("  bare Qt Quick window  %8.0f KiB\n", bm);
     std::printf("  register window       %8.0f KiB\n", rm);
