@@ -1,19 +1,33 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Vidivo
 
 // The register's root view: a frameless window around the current page.
-ApplicationWindow {
+//
+// This file and the sign-in page use the controls' templates only: importing the style loads
+// its plugins and makes every control build the style's parts, a large share of the first
+// frame. The style's colours for the window come with `windowStyle`, made after the first
+// frame or before a page that uses the style, whichever is first. Controls made before it
+// follow it as soon as it exists.
+T.ApplicationWindow {
     id: root
 
     // The lock page's and the shell's components, each made from its file the first time its
     // path is shown: the sign-in page's first frame does not wait for their types to load.
     property Component lockPage: null
     property Component shellPage: null
+    property QtObject windowStyle: null
     readonly property bool showingLock: Router.currentPath === "/lock"
     readonly property bool showingShell: Router.currentPath !== "/login" && !showingLock
 
+    function prepareStyle() {
+        if (!windowStyle)
+            windowStyle = Qt.createComponent("WindowStyle.qml").createObject(root, { window: root })
+    }
+
     function preparePage() {
+        if (showingLock || showingShell)
+            prepareStyle()
         if (showingLock && !lockPage)
             lockPage = Qt.createComponent("LockPage.qml")
         if (showingShell && !shellPage)
@@ -30,17 +44,27 @@ ApplicationWindow {
     // Disjoint bits: + is |, and the QML compiler turns + (not |) into native code.
     flags: Qt.Window + Qt.FramelessWindowHint
 
-    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.accent: AppTheme.primary
-    Material.primary: AppTheme.primary
-    Material.background: AppTheme.surface
-    Material.foreground: AppTheme.text
     color: AppTheme.background
     font: AppTheme.bodyFont
 
     onShowingLockChanged: preparePage()
     onShowingShellChanged: preparePage()
     Component.onCompleted: preparePage()
+
+    Connections {
+        target: root
+        enabled: root.windowStyle === null
+
+        function onFrameSwapped() {
+            root.prepareStyle()
+        }
+    }
+    // For a window that draws no frame (started minimised).
+    Timer {
+        interval: 1000
+        running: root.windowStyle === null
+        onTriggered: root.prepareStyle()
+    }
 
     Component {
         id: loginPage

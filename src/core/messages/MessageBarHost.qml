@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Templates as T
 import Vidivo
 
@@ -32,7 +31,7 @@ Item {
 
         Behavior on opacity { NumberAnimation { duration: 150 } }
 
-        Label {
+        Text {
             id: label
 
             objectName: "messageBarText"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vidivo
 
@@ -34,7 +33,7 @@ Item {
             size: 18
             color: AppTheme.primary
         }
-        Label {
+        Text {
             text: strip.title
             font: AppTheme.secondaryFont
             color: AppTheme.text

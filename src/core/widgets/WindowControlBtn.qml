@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Vidivo
 
 // A small rounded window button (28 x 28, 14 px icon) for the full-screen panels.
-AbstractButton {
+T.AbstractButton {
     id: control
 
     // The icon font's code point.
@@ -15,9 +15,9 @@ AbstractButton {
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
 
-    ToolTip.visible: control.hovered && control.text.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: control.text
+    T.ToolTip.visible: control.hovered && control.text.length > 0
+    T.ToolTip.delay: 600
+    T.ToolTip.text: control.text
 
     background: Rectangle {
         radius: 6

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Vidivo
 
@@ -24,8 +24,13 @@ ColumnLayout {
     spacing: 4
     Layout.fillWidth: true
 
-    TextField {
+    // The style's underlined field, drawn here: the sign-in page's first frame does not load the
+    // style (see MyApp.qml). Hint and hover colours are the style's for each theme.
+    T.TextField {
         id: entry
+
+        readonly property color hintColor: AppTheme.dark ? "#4cffffff" : "#60000000"
+        readonly property color hoverLineColor: AppTheme.dark ? "#ffffff" : "#dd000000"
 
         objectName: field.objectName + "Input"
         text: field.text
@@ -40,12 +45,41 @@ ColumnLayout {
         rightPadding: field.secret ? 44 : 12
         Layout.fillWidth: true
         Layout.preferredHeight: 48
+        implicitWidth: 120
+        implicitHeight: Math.max(contentHeight, placeholder.implicitHeight) + topPadding + bottomPadding
+        color: enabled ? AppTheme.text : hintColor
+        selectionColor: AppTheme.primary
+        selectedTextColor: "#ffffff"
+        placeholderTextColor: hintColor
+        verticalAlignment: TextInput.AlignVCenter
         // Underline and cursor drawn with the material of the rounded rectangles, so the sign-in
         // page's first frame prepares one kind fewer.
-        background.antialiasing: true
         cursorDelegate: TextCursor {}
+        background: Rectangle {
+            y: entry.height - height - entry.bottomPadding + 8
+            implicitWidth: 120
+            height: entry.activeFocus || (entry.enabled && entry.hovered) ? 2 : 1
+            antialiasing: true
+            color: entry.activeFocus ? AppTheme.primary
+                 : entry.enabled && entry.hovered ? entry.hoverLineColor : entry.hintColor
+        }
         onTextChanged: field.edited(text)
         onAccepted: field.accepted()
+
+        Text {
+            id: placeholder
+
+            x: entry.leftPadding
+            y: entry.topPadding
+            width: entry.width - (entry.leftPadding + entry.rightPadding)
+            height: entry.height - (entry.topPadding + entry.bottomPadding)
+            text: entry.placeholderText
+            font: entry.font
+            color: entry.placeholderTextColor
+            verticalAlignment: entry.verticalAlignment
+            elide: Text.ElideRight
+            visible: !entry.length && !entry.preeditText
+        }
 
         FocusRing {
             visible: entry.activeFocus
@@ -59,7 +93,7 @@ ColumnLayout {
             anchors.verticalCenter: parent.verticalCenter
         }
 
-        AbstractButton {
+        T.AbstractButton {
             id: reveal
 
             objectName: field.objectName + "Reveal"
@@ -83,7 +117,7 @@ ColumnLayout {
         }
     }
 
-    Label {
+    Text {
         objectName: field.objectName + "Error"
         visible: field.error.length > 0
         text: field.error

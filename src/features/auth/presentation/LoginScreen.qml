@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Vidivo
 
@@ -94,13 +94,13 @@ Item {
                     color: AppTheme.primary
                     Layout.alignment: Qt.AlignHCenter
                 }
-                Label {
+                Text {
                     text: "Vidivo POS"
                     font: AppTheme.largeTitleFont
                     color: AppTheme.text
                     Layout.alignment: Qt.AlignHCenter
                 }
-                Label {
+                Text {
                     text: "Point of Sale Terminal login"
                     font: AppTheme.secondaryFont
                     color: AppTheme.mutedText
@@ -130,9 +130,10 @@ Item {
                                 icon: "\ue000"
                                 color: AppTheme.error
                             }
-                            Label {
+                            Text {
                                 objectName: "loginErrorText"
                                 text: Auth.errorMessage
+                                font: AppTheme.bodyFont
                                 color: AppTheme.error
                                 wrapMode: Text.Wrap
                                 Layout.fillWidth: true
@@ -178,7 +179,7 @@ Item {
                     visible: Auth.storeNames.length > 0
                     Layout.fillWidth: true
                 }
-                Label {
+                Text {
                     visible: storeChoice.active
                     text: "Active Store Location"
                     font: AppTheme.secondaryFont
@@ -204,23 +205,53 @@ Item {
                     }
                 }
 
-                Button {
+                // The style's filled button, drawn here (see MyApp.qml) without its drop shadow
+                // (an off-screen layer on the first frame) and with a flat hover and press
+                // shade for its ink ripple.
+                T.Button {
                     id: submitButton
 
                     objectName: "submitButton"
                     text: Auth.needsStoreSelection ? "Access POS Store" : "Sign In"
                     enabled: !Auth.isLoading
                     highlighted: true
-                    font.capitalization: Font.MixedCase
-                    topInset: 0
-                    bottomInset: 0
-                    // No drop shadow: it costs an off-screen layer on the first frame.
-                    background.layer.enabled: false
+                    implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
+                    implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
+                    padding: 12
+                    horizontalPadding: 8
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
                     onClicked: form.submit()
                     Keys.onReturnPressed: form.submit()
                     Keys.onEnterPressed: form.submit()
+
+                    contentItem: Text {
+                        text: submitButton.text
+                        font: submitButton.font
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        color: submitButton.enabled ? "#ffffff"
+                             : AppTheme.dark ? "#4cffffff" : "#60000000"
+                    }
+                    background: Rectangle {
+                        implicitWidth: 64
+                        implicitHeight: 36
+                        radius: 2
+                        antialiasing: true
+                        color: submitButton.enabled ? AppTheme.primary
+                             : AppTheme.dark ? "#1effffff" : "#1e000000"
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: parent.radius
+                            antialiasing: true
+                            visible: submitButton.enabled && (submitButton.down || submitButton.hovered
+                                                              || submitButton.visualFocus)
+                            color: submitButton.down ? (AppTheme.dark ? "#40ffffff" : "#20000000")
+                                                     : (AppTheme.dark ? "#20ffffff" : "#10000000")
+                        }
+                    }
 
                     // Made the first time a request runs, then kept: the first frame does not
                     // load the spinner.
