@@ -17,12 +17,15 @@ T.ApplicationWindow {
     property Component lockPage: null
     property Component shellPage: null
     property QtObject windowStyle: null
+    property bool styled: false
     readonly property bool showingLock: Router.currentPath === "/lock"
     readonly property bool showingShell: Router.currentPath !== "/login" && !showingLock
 
     function prepareStyle() {
-        if (!windowStyle)
-            windowStyle = Qt.createComponent("WindowStyle.qml").createObject(root, { window: root })
+        if (styled)
+            return
+        windowStyle = Qt.createComponent("WindowStyle.qml").createObject(root, { window: root })
+        styled = true
     }
 
     function preparePage() {
@@ -53,7 +56,7 @@ T.ApplicationWindow {
 
     Connections {
         target: root
-        enabled: root.windowStyle === null
+        enabled: !root.styled
 
         function onFrameSwapped() {
             root.prepareStyle()
@@ -62,7 +65,7 @@ T.ApplicationWindow {
     // For a window that draws no frame (started minimised).
     Timer {
         interval: 1000
-        running: root.windowStyle === null
+        running: !root.styled
         onTriggered: root.prepareStyle()
     }
 

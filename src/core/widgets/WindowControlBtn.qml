@@ -25,7 +25,7 @@ T.AbstractButton {
 
         Rectangle {
             anchors.fill: parent
-            radius: parent.radius
+            radius: 6
             color: control.pressed ? AppTheme.pressOverlay
                                    : control.hovered ? AppTheme.hoverOverlay : "transparent"
         }

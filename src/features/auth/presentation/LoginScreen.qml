@@ -244,7 +244,7 @@ Item {
 
                         Rectangle {
                             anchors.fill: parent
-                            radius: parent.radius
+                            radius: 2
                             antialiasing: true
                             visible: submitButton.enabled && (submitButton.down || submitButton.hovered
                                                               || submitButton.visualFocus)
