@@ -6,9 +6,9 @@ import Vidivo
 //
 // This file and the sign-in page use the controls' templates only: importing the style loads
 // its plugins and makes every control build the style's parts, a large share of the first
-// frame. The style's colours for the window come with `windowStyle`, made after the first
-// frame or before a page that uses the style, whichever is first. Controls made before it
-// follow it as soon as it exists.
+// frame. The style's colours for the window come with `windowStyle`, made by prepareStyle():
+// start-up calls it after the first frame, and preparePage() before a page that uses the style.
+// Controls made before it follow it as soon as it exists.
 T.ApplicationWindow {
     id: root
 
@@ -17,15 +17,12 @@ T.ApplicationWindow {
     property Component lockPage: null
     property Component shellPage: null
     property QtObject windowStyle: null
-    property bool styled: false
     readonly property bool showingLock: Router.currentPath === "/lock"
     readonly property bool showingShell: Router.currentPath !== "/login" && !showingLock
 
     function prepareStyle() {
-        if (styled)
-            return
-        windowStyle = Qt.createComponent("WindowStyle.qml").createObject(root, { window: root })
-        styled = true
+        if (!windowStyle)
+            windowStyle = Qt.createComponent("WindowStyle.qml").createObject(root, { window: root })
     }
 
     function preparePage() {
@@ -53,21 +50,6 @@ T.ApplicationWindow {
     onShowingLockChanged: preparePage()
     onShowingShellChanged: preparePage()
     Component.onCompleted: preparePage()
-
-    Connections {
-        target: root
-        enabled: !root.styled
-
-        function onFrameSwapped() {
-            root.prepareStyle()
-        }
-    }
-    // For a window that draws no frame (started minimised).
-    Timer {
-        interval: 1000
-        running: !root.styled
-        onTriggered: root.prepareStyle()
-    }
 
     Component {
         id: loginPage

@@ -57,15 +57,17 @@ void configureApplication(QApplication &app, AppRole role)
 namespace
 {
 
-// The background services the register keeps alive for the whole run (offline sync, the LAN
-// link). The sign-in page needs neither, so they start once its first frame is on screen (or
-// after a short wait when the window draws nothing, e.g. started minimised).
+// What the sign-in page does not need: the background services the register keeps alive for
+// the whole run (offline sync, the LAN link) and the controls' style (the root view's
+// prepareStyle()). They come once its first frame is on screen (or after a short wait when the
+// window draws nothing, e.g. started minimised).
 void startAfterFirstFrame(QQuickWindow &window, AppScope &scope)
 {
     auto started = std::make_shared<bool>(false);
-    auto start = [started, &scope] {
+    auto start = [started, &window, &scope] {
         if (std::exchange(*started, true))
             return;
+        QMetaObject::invokeMethod(&window, "prepareStyle");
         scope.get<OfflineSyncService>();
         scope.get<LocalSyncTabsBinding>();
     };
