@@ -35,6 +35,9 @@ class ThemePalette : public QObject
     // Hover and press overlays of flat buttons, on either theme.
     Q_PROPERTY(QColor hoverOverlay READ hoverOverlay NOTIFY colorsChanged)
     Q_PROPERTY(QColor pressOverlay READ pressOverlay NOTIFY colorsChanged)
+    // The controls' style's hint colour (placeholders, idle underlines, disabled text), for the
+    // screens that draw the style's look themselves.
+    Q_PROPERTY(QColor styleHint READ styleHint NOTIFY darkChanged)
     Q_PROPERTY(QColor online READ online CONSTANT)
     Q_PROPERTY(QColor offline READ offline CONSTANT)
     Q_PROPERTY(QColor offlineGlow READ offlineGlow CONSTANT)
@@ -81,6 +84,7 @@ public:
     QColor primaryTint24() const { return withAlpha(m_current.primary, 0.24); }
     QColor hoverOverlay() const { return withAlpha(m_current.text, 0.06); }
     QColor pressOverlay() const { return withAlpha(m_current.text, 0.12); }
+    QColor styleHint() const { return QColor::fromRgba(m_dark ? 0x4cffffffu : 0x60000000u); }
     QColor online() const { return AppTheme::onlineColor(); }
     QColor offline() const { return AppTheme::offlineColor(); }
     QColor offlineGlow() const { return withAlpha(AppTheme::offlineColor(), 0.35); }

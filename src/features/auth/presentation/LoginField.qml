@@ -25,11 +25,10 @@ ColumnLayout {
     Layout.fillWidth: true
 
     // The style's underlined field, drawn here: the sign-in page's first frame does not load the
-    // style (see MyApp.qml). Hint and hover colours are the style's for each theme.
+    // style (see MyApp.qml). The hover line's colour is the style's for each theme.
     T.TextField {
         id: entry
 
-        readonly property color hintColor: AppTheme.dark ? "#4cffffff" : "#60000000"
         readonly property color hoverLineColor: AppTheme.dark ? "#ffffff" : "#dd000000"
 
         objectName: field.objectName + "Input"
@@ -47,10 +46,10 @@ ColumnLayout {
         Layout.preferredHeight: 48
         implicitWidth: 120
         implicitHeight: Math.max(contentHeight, placeholder.implicitHeight) + topPadding + bottomPadding
-        color: enabled ? AppTheme.text : hintColor
+        color: enabled ? AppTheme.text : AppTheme.styleHint
         selectionColor: AppTheme.primary
         selectedTextColor: "#ffffff"
-        placeholderTextColor: hintColor
+        placeholderTextColor: AppTheme.styleHint
         verticalAlignment: TextInput.AlignVCenter
         // Underline and cursor drawn with the material of the rounded rectangles, so the sign-in
         // page's first frame prepares one kind fewer.
@@ -61,7 +60,7 @@ ColumnLayout {
             height: entry.activeFocus || (entry.enabled && entry.hovered) ? 2 : 1
             antialiasing: true
             color: entry.activeFocus ? AppTheme.primary
-                 : entry.enabled && entry.hovered ? entry.hoverLineColor : entry.hintColor
+                 : entry.enabled && entry.hovered ? entry.hoverLineColor : AppTheme.styleHint
         }
         onTextChanged: field.edited(text)
         onAccepted: field.accepted()

@@ -231,8 +231,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
-                        color: submitButton.enabled ? "#ffffff"
-                             : AppTheme.dark ? "#4cffffff" : "#60000000"
+                        color: submitButton.enabled ? "#ffffff" : AppTheme.styleHint
                     }
                     background: Rectangle {
                         implicitWidth: 64
