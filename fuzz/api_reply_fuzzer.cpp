@@ -3,8 +3,8 @@
 #include "core/api/api_exception.h"
 #include "core/api/http_body.h"
 #include "core/api/http_error.h"
-#include "core/json/json_text.h"
 #include "core/api/store_scope.h"
+#include "core/json/json_text.h"
 
 #include <cstdint>
 #include <cstdlib>

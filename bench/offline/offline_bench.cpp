@@ -11,16 +11,17 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 #include <memory>
+#include <sqlite3.h>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 using json = nlohmann::ordered_json;
 
-class BenchDatabaseDir : public FakeAppPaths {
+class BenchDatabaseDir : public FakeAppPaths
+{
 public:
     explicit BenchDatabaseDir(QString dir) : m_dir(std::move(dir)) {}
     QString databaseDir() const override { return m_dir; }
@@ -43,8 +44,7 @@ struct Register {
     AppScope scope;
 };
 
-template <typename T>
-QCoro::Task<bool> catching(QCoro::Task<T> task, T *out, std::string *error)
+template <typename T> QCoro::Task<bool> catching(QCoro::Task<T> task, T *out, std::string *error)
 {
     try {
         *out = co_await std::move(task);
@@ -64,8 +64,7 @@ QCoro::Task<bool> catchingVoid(QCoro::Task<> task, std::string *error)
     co_return true;
 }
 
-template <typename T>
-T wait(QCoro::Task<T> task)
+template <typename T> T wait(QCoro::Task<T> task)
 {
     T out{};
     std::string error;
@@ -199,8 +198,7 @@ void BM_GetPending1000SealedRows(benchmark::State &state)
                      "NOT NULL, created_at TEXT NOT NULL); PRAGMA user_version = 1; BEGIN",
                      nullptr, nullptr, nullptr);
         sqlite3_stmt *insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO pending_orders VALUES (?, ?, ?)", -1, &insert,
-                           nullptr);
+        sqlite3_prepare_v2(db, "INSERT INTO pending_orders VALUES (?, ?, ?)", -1, &insert, nullptr);
         const QByteArray body = orderText().toUtf8();
         for (int i = 0; i < 1000; ++i) {
             const QByteArray id = QByteArray("R-") + QByteArray::number(i);

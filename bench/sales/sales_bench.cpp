@@ -8,7 +8,8 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 Product benchProduct(int i, qint64 stock)
 {

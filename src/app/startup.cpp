@@ -72,9 +72,9 @@ void startAfterFirstFrame(QQuickWindow &window, AppScope &scope)
         scope.get<LocalSyncTabsBinding>();
     };
     // frameSwapped comes from the render thread; the services belong to the GUI thread.
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, start,
-                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection |
-                                                     Qt::SingleShotConnection));
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window, start,
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     QTimer::singleShot(kServicesStartLimit, &window, start);
 }
 

@@ -12,9 +12,9 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QRawFont>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QRawFont>
 #include <gtest/gtest.h>
 
 namespace
@@ -88,7 +88,8 @@ TEST(AppFontLoader, EveryEmbeddedFontIsRegisteredWhenWaitReturns)
     EXPECT_TRUE(loader.wait());
     EXPECT_TRUE(loader.wait()); // a second wait answers the same
 
-    EXPECT_TRUE(QFontDatabase::styles(QStringLiteral("Inter")).contains(QStringLiteral("Semi Bold")));
+    EXPECT_TRUE(
+        QFontDatabase::styles(QStringLiteral("Inter")).contains(QStringLiteral("Semi Bold")));
     // The icon font resolves by its family and has the icons' glyphs (U+E5CD is "close").
     const QRawFont icons = QRawFont::fromFont(QFont(QStringLiteral("Material Icons")));
     EXPECT_EQ(icons.familyName(), QStringLiteral("Material Icons"));

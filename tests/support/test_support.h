@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <chrono>
 #include <exception>
-#include <optional>
-#include <type_traits>
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <type_traits>
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString &text, std::ostream *out)
@@ -21,7 +21,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
 bool waitUntil(const std::function<bool()> &done,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-namespace test_support_detail {
+namespace test_support_detail
+{
 // QCoro::waitFor never returns when the task fails, so the failure is carried out by hand.
 template <typename T>
 QCoro::Task<std::optional<std::conditional_t<std::is_void_v<T>, bool, T>>>

@@ -31,9 +31,7 @@ void validateDesktopConfiguration(const QString &baseUrl)
 namespace
 {
 
-
 constexpr const char *kTooLargeProperty = "vidivoReplyTooLarge";
-
 
 bool isSuccess(const std::optional<int> &status)
 {
@@ -209,8 +207,8 @@ QCoro::Task<HttpReply> HttpClient::sendForReply(QByteArray verb, QString path, H
 
     const QByteArray payload = encodeBody(body);
     NetworkReplyPtr reply(verb == "GET" && payload.isEmpty()
-                       ? m_manager.get(request)
-                       : m_manager.sendCustomRequest(request, verb, payload));
+                              ? m_manager.get(request)
+                              : m_manager.sendCustomRequest(request, verb, payload));
     capReplySize(reply.get());
     if (options.cancel)
         options.cancel->track(reply.get());

@@ -3,12 +3,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-
 #include <optional>
 
 // Deletes a reply once the coroutine that awaited it is done with it (unless its manager,
 // which owns it too, is already gone).
-class NetworkReplyPtr {
+class NetworkReplyPtr
+{
 public:
     explicit NetworkReplyPtr(QNetworkReply *reply) : m_reply(reply) {}
     ~NetworkReplyPtr()

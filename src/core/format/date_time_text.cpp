@@ -2,7 +2,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 void appendPadded(QString &out, int value, int width)
 {

@@ -17,8 +17,8 @@ std::optional<double> parseDecimal(QStringView text)
     ascii.reserve(size_t(text.size()));
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        const bool allowed = (u >= '0' && u <= '9') || u == '.' || u == '-' || u == '+' ||
-                             u == 'e' || u == 'E';
+        const bool allowed =
+            (u >= '0' && u <= '9') || u == '.' || u == '-' || u == '+' || u == 'e' || u == 'E';
         if (!allowed)
             return std::nullopt; // also rules out "inf", "nan" and hexadecimal forms
         ascii.push_back(char(u));

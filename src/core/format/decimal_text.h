@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringView>
-
 #include <optional>
 
 // A decimal number read from text: surrounding blanks are ignored; an optional sign, digits with

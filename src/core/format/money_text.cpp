@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <string>
 
-namespace {
+namespace
+{
 
 // Whether the exact value of `magnitude` lies exactly halfway between two neighbours with
 // `decimals` decimals. With magnitude = m * 2^e (m odd), magnitude * 10^d * 2 = m * 5^d *

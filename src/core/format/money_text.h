@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <string>
 
 // Amounts as the register shows and prints them. Amounts are doubles end to end and are rounded

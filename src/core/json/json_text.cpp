@@ -33,7 +33,8 @@ std::optional<QString> jsonTextForm(const nlohmann::ordered_json &value)
     return std::nullopt;
 }
 
-namespace {
+namespace
+{
 const nlohmann::ordered_json *member(const nlohmann::ordered_json &object, std::string_view key)
 {
     if (!object.is_object())

@@ -9,7 +9,8 @@ class AppScope;
 
 // Turns the connectivity monitor's reports into online flags: online means some network link
 // exists, not that the back office answers.
-class ConnectivityService : public QObject {
+class ConnectivityService : public QObject
+{
     Q_OBJECT
 public:
     explicit ConnectivityService(AppScope &scope);

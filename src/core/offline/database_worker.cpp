@@ -30,7 +30,8 @@ void DatabaseWorker::post(std::function<void(SqliteConnection &)> job)
 void DatabaseWorker::resumeOnOwnerThread(std::coroutine_handle<> handle)
 {
     // Dropped with the worker: a coroutine still waiting then is never resumed.
-    QMetaObject::invokeMethod(this, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [handle] { handle.resume(); }, Qt::QueuedConnection);
 }
 
 void DatabaseWorker::loop()

@@ -4,7 +4,6 @@
 
 #include <QCoroTask>
 #include <QObject>
-
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -18,15 +17,15 @@
 // The thread that owns the offline database connection. Jobs run there one at a time, in the
 // order they were given, and are awaited on the caller's event loop, so a long write never
 // blocks a frame. Queued jobs still run when the worker is destroyed.
-class DatabaseWorker : public QObject {
+class DatabaseWorker : public QObject
+{
 public:
     explicit DatabaseWorker(QObject *parent = nullptr);
     ~DatabaseWorker() override;
 
     // Runs `job` with the connection on the worker thread; the result (or the job's exception)
     // arrives back on this object's thread.
-    template <typename R>
-    QCoro::Task<R> run(std::function<R(SqliteConnection &)> job)
+    template <typename R> QCoro::Task<R> run(std::function<R(SqliteConnection &)> job)
     {
         // A named awaiter: g++ 12 mishandles non-trivial temporaries inside co_await.
         JobAwaiter<R> awaiter{this, std::move(job), std::nullopt, nullptr};
@@ -37,8 +36,7 @@ public:
     }
 
 private:
-    template <typename R>
-    struct JobAwaiter {
+    template <typename R> struct JobAwaiter {
         using Stored = std::conditional_t<std::is_void_v<R>, bool, R>;
         DatabaseWorker *worker;
         std::function<R(SqliteConnection &)> job;

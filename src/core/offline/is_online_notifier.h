@@ -4,7 +4,8 @@
 
 // isOnlineProvider: the latest online flag of the connectivity service; loading until its first
 // report, an error (keeping the last flag) when the monitor fails.
-class IsOnlineNotifier : public AsyncNotifier<bool> {
+class IsOnlineNotifier : public AsyncNotifier<bool>
+{
     Q_OBJECT
 public:
     explicit IsOnlineNotifier(AppScope &scope);

@@ -16,7 +16,8 @@ struct LocalSyncConfig {
 
 // localSyncManagerProvider: hands every change of the open tabs to the LAN link and refuses LAN
 // configuration until the link has a secured transport.
-class LocalSyncManager : public QObject {
+class LocalSyncManager : public QObject
+{
     Q_OBJECT
 public:
     explicit LocalSyncManager(AppScope &scope);

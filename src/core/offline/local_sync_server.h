@@ -10,7 +10,8 @@ class AppScope;
 
 // The LAN link that would share the open tabs with the store's other registers. Switched off in
 // this version: nothing listens and no peer ever connects, so a mutation reaches nobody.
-class LocalSyncServer : public QObject {
+class LocalSyncServer : public QObject
+{
     Q_OBJECT
 public:
     explicit LocalSyncServer(AppScope &scope);

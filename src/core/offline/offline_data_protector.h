@@ -5,14 +5,14 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
-
 #include <optional>
 
 class AppScope;
 
 // Seals and opens the order texts of the offline queue under the device key, which it creates
 // on first need and keeps in the secure store.
-class OfflineDataProtector {
+class OfflineDataProtector
+{
 public:
     // The secure-store entry holding the base64url device key.
     static QString keyName() { return QStringLiteral("qdfoat.ysv.ezavlqg.gat077.e0"); }

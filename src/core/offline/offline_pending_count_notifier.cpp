@@ -3,4 +3,7 @@
 #include "core/offline/offline_queue.h"
 #include "core/state/app_scope.h"
 
-void OfflinePendingCountNotifier::build() { load(scope().get<OfflineQueue>().getPendingCount()); }
+void OfflinePendingCountNotifier::build()
+{
+    load(scope().get<OfflineQueue>().getPendingCount());
+}

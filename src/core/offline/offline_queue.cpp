@@ -1,43 +1,40 @@
 #include "core/offline/offline_queue.h"
 
-#include "core/offline/offline_data_protector.h"
 #include "core/format/decimal_text.h"
+#include "core/offline/offline_data_protector.h"
 #include "core/offline/sqlite_error.h"
 #include "core/platform/app_paths.h"
 #include "core/state/app_scope.h"
 
 #include <QDir>
-#include <sqlite3.h>
-
 #include <cmath>
 #include <limits>
+#include <sqlite3.h>
 #include <stdexcept>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using json = nlohmann::ordered_json;
 
-constexpr std::string_view kCreatePendingOrders =
-    "CREATE TABLE pending_orders ("
-    "receipt_id TEXT PRIMARY KEY, "
-    "order_data TEXT NOT NULL, "
-    "created_at TEXT NOT NULL, "
-    "status TEXT NOT NULL DEFAULT 'pending', "
-    "last_error TEXT)";
-constexpr std::string_view kCreateProducts =
-    "CREATE TABLE pos_local_products ("
-    "id TEXT PRIMARY KEY, "
-    "sku TEXT NOT NULL, "
-    "name TEXT NOT NULL, "
-    "price REAL NOT NULL, "
-    "stock INTEGER NOT NULL, "
-    "category_id TEXT, "
-    "image_url TEXT)";
-constexpr std::string_view kCreateCategories =
-    "CREATE TABLE pos_local_categories ("
-    "id TEXT PRIMARY KEY, "
-    "name TEXT NOT NULL)";
+constexpr std::string_view kCreatePendingOrders = "CREATE TABLE pending_orders ("
+                                                  "receipt_id TEXT PRIMARY KEY, "
+                                                  "order_data TEXT NOT NULL, "
+                                                  "created_at TEXT NOT NULL, "
+                                                  "status TEXT NOT NULL DEFAULT 'pending', "
+                                                  "last_error TEXT)";
+constexpr std::string_view kCreateProducts = "CREATE TABLE pos_local_products ("
+                                             "id TEXT PRIMARY KEY, "
+                                             "sku TEXT NOT NULL, "
+                                             "name TEXT NOT NULL, "
+                                             "price REAL NOT NULL, "
+                                             "stock INTEGER NOT NULL, "
+                                             "category_id TEXT, "
+                                             "image_url TEXT)";
+constexpr std::string_view kCreateCategories = "CREATE TABLE pos_local_categories ("
+                                               "id TEXT PRIMARY KEY, "
+                                               "name TEXT NOT NULL)";
 
 struct StoredText {
     std::string receiptId;
@@ -72,11 +69,13 @@ QString fromUtf8(const std::string &text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-std::string toUtf8(const QString &text) { return text.toStdString(); }
+std::string toUtf8(const QString &text)
+{
+    return text.toStdString();
+}
 
 // Runs `work` inside one transaction; any failure rolls everything back.
-template <typename Work>
-void inTransaction(SqliteConnection &db, Work &&work)
+template <typename Work> void inTransaction(SqliteConnection &db, Work &&work)
 {
     db.exec("BEGIN IMMEDIATE");
     try {
@@ -440,8 +439,8 @@ QCoro::Task<> OfflineQueue::cacheCategories(nlohmann::ordered_json categories)
     co_await database();
     auto write = m_worker.run<void>([rows = std::move(rows)](SqliteConnection &db) {
         inTransaction(db, [&] {
-            SqliteStatement insert = db.prepare(
-                "INSERT OR REPLACE INTO pos_local_categories (id, name) VALUES (?, ?)");
+            SqliteStatement insert =
+                db.prepare("INSERT OR REPLACE INTO pos_local_categories (id, name) VALUES (?, ?)");
             for (const CategoryRow &row : rows) {
                 insert.bindStatic(1, row.id).bindStatic(2, row.name);
                 insert.run();

@@ -8,14 +8,14 @@
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 class AppScope;
 
 // The local database pos_offline.db: the queue of orders still to upload (sealed) and the cached
 // catalogue. Opened once per process on first use; every statement runs on the database thread.
-class OfflineQueue {
+class OfflineQueue
+{
 public:
     static constexpr int kSchemaVersion = 3;
     static QString fileName() { return QStringLiteral("pos_offline.db"); }

@@ -13,12 +13,12 @@
 
 #include <QDebug>
 #include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
-namespace {
+namespace
+{
 
 QString errorText(const std::exception_ptr &error)
 {
@@ -49,8 +49,7 @@ QString refusalReason(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const HttpError &e) {
-        const QString status =
-            e.status() ? QString::number(*e.status()) : QStringLiteral("null");
+        const QString status = e.status() ? QString::number(*e.status()) : QStringLiteral("null");
         const QString body = jsonTextForm(e.body()).value_or(QStringLiteral("null"));
         return QStringLiteral("Server rejected the order with status %1: %2").arg(status, body);
     } catch (...) {
@@ -114,7 +113,10 @@ bool OfflineSyncService::canUpload() const
            m_scope.get<ApiSessionNotifier>().hasSession();
 }
 
-void OfflineSyncService::requestSync() { runInBackground(QPointer<OfflineSyncService>(this)); }
+void OfflineSyncService::requestSync()
+{
+    runInBackground(QPointer<OfflineSyncService>(this));
+}
 
 QCoro::Task<> OfflineSyncService::runInBackground(QPointer<OfflineSyncService> self)
 {
@@ -151,8 +153,8 @@ QCoro::Task<> OfflineSyncService::syncAll()
         std::rethrow_exception(failure);
 }
 
-QCoro::Task<OfflineSyncService::RunEnd> OfflineSyncService::runQueue(
-    QPointer<OfflineSyncService> self)
+QCoro::Task<OfflineSyncService::RunEnd>
+OfflineSyncService::runQueue(QPointer<OfflineSyncService> self)
 {
     OfflineQueue &queue = self->m_scope.get<OfflineQueue>();
     auto reading = queue.getPending();
@@ -176,8 +178,8 @@ QCoro::Task<OfflineSyncService::RunEnd> OfflineSyncService::runQueue(
             std::exception_ptr error;
             try {
                 Q_EMIT self->uploadStarting(receiptId);
-                auto posting = uploadStatus(client.sendForReply(
-                    "POST", QString::fromLatin1(kOrdersPath), {}, body, {}));
+                auto posting = uploadStatus(
+                    client.sendForReply("POST", QString::fromLatin1(kOrdersPath), {}, body, {}));
                 const int status = co_await std::move(posting);
                 if (!self)
                     co_return RunEnd::Abandoned;
@@ -187,8 +189,7 @@ QCoro::Task<OfflineSyncService::RunEnd> OfflineSyncService::runQueue(
                     delaySeconds = kFirstDelaySeconds;
                 } else {
                     const QString reason =
-                        QStringLiteral("Server rejected the order with status %1")
-                            .arg(status);
+                        QStringLiteral("Server rejected the order with status %1").arg(status);
                     qWarning().noquote() << QStringLiteral("Server rejected offline order %1: %2")
                                                 .arg(receiptId, reason);
                     auto marking = queue.markFailed(receiptId, reason);

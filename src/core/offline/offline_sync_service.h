@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QCoroTask>
-
 #include <chrono>
 #include <exception>
 
@@ -14,7 +13,8 @@ class AppScope;
 // time and oldest first, each time the terminal comes online or the cashier asks. An accepted
 // order leaves the queue, a refused one is marked failed with the reason, a temporary failure is
 // retried for the same order after a growing, jittered wait.
-class OfflineSyncService : public QObject {
+class OfflineSyncService : public QObject
+{
     Q_OBJECT
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
 public:

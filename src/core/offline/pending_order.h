@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // One row of the offline order queue as read back: `orderData` is the opened (plain JSON) body.

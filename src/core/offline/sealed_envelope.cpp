@@ -3,17 +3,17 @@
 #include "core/state/state_error.h"
 
 #include <QUtf8StringView>
-#include <nlohmann/json.hpp>
-#include <openssl/evp.h>
-
 #include <array>
 #include <cstring>
-#include <type_traits>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
-namespace {
+namespace
+{
 
 constexpr char kPrefix[] = "enc:v1:";
 constexpr qsizetype kPrefixSize = 7;
@@ -45,11 +45,13 @@ const unsigned char *bytes(const QByteArray &data)
     return reinterpret_cast<const unsigned char *>(data.constData());
 }
 
-unsigned char *bytes(QByteArray &data) { return reinterpret_cast<unsigned char *>(data.data()); }
+unsigned char *bytes(QByteArray &data)
+{
+    return reinterpret_cast<unsigned char *>(data.data());
+}
 
 // base64url (RFC 4648 §5) with optional "=" fill; none for any other character or a bad length.
-template <typename Char>
-std::optional<QByteArray> fromBase64Url(const Char *data, qsizetype size)
+template <typename Char> std::optional<QByteArray> fromBase64Url(const Char *data, qsizetype size)
 {
     static const auto table = [] {
         std::array<qint32, 256> t{};
@@ -186,8 +188,8 @@ QString SealedEnvelope::seal(const QByteArray &key, const QByteArray &nonce, con
     int written = 0;
     int finalWritten = 0;
     if (EVP_EncryptInit_ex2(ctx.get(), aesGcm(), bytes(key), bytes(nonce), nullptr) != 1 ||
-        (!input.isEmpty() && EVP_EncryptUpdate(ctx.get(), bytes(cipherText), &written,
-                                               bytes(input), int(input.size())) != 1) ||
+        (!input.isEmpty() && EVP_EncryptUpdate(ctx.get(), bytes(cipherText), &written, bytes(input),
+                                               int(input.size())) != 1) ||
         EVP_EncryptFinal_ex(ctx.get(), bytes(cipherText) + written, &finalWritten) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, int(kTagSize), bytes(tag)) != 1)
         throw std::runtime_error("Sealing offline data failed.");
@@ -210,8 +212,8 @@ QString SealedEnvelope::open(const QByteArray &key, const QString &sealed)
     requireKey(key);
     if (!isSealed(sealed))
         return sealed;
-    const QByteArray outer = decodeBase64Url(sealed.utf16() + kPrefixSize,
-                                             sealed.size() - kPrefixSize, "envelope");
+    const QByteArray outer =
+        decodeBase64Url(sealed.utf16() + kPrefixSize, sealed.size() - kPrefixSize, "envelope");
     QByteArray cipherText;
     QByteArray nonce;
     QByteArray tag;
@@ -231,9 +233,9 @@ QString SealedEnvelope::open(const QByteArray &key, const QString &sealed)
     CipherContext ctx = newContext();
     int written = 0;
     if (EVP_DecryptInit_ex2(ctx.get(), aesGcm(), bytes(key), bytes(nonce), nullptr) != 1 ||
-        (!cipherText.isEmpty() && EVP_DecryptUpdate(ctx.get(), bytes(plain), &written,
-                                                    bytes(cipherText),
-                                                    int(cipherText.size())) != 1))
+        (!cipherText.isEmpty() &&
+         EVP_DecryptUpdate(ctx.get(), bytes(plain), &written, bytes(cipherText),
+                           int(cipherText.size())) != 1))
         throw std::runtime_error("Opening offline data failed.");
     QByteArray tagCopy = tag;
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, int(kTagSize), bytes(tagCopy)) != 1)

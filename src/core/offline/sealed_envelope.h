@@ -6,7 +6,8 @@
 // The sealed form of an offline order text: "enc:v1:" + base64url of {"n","c","m"} (AES-256-GCM
 // nonce, ciphertext and tag, each base64url), no associated data. Pure functions; the caller
 // supplies the key and the nonce.
-class SealedEnvelope {
+class SealedEnvelope
+{
 public:
     static constexpr qsizetype kKeySize = 32;
     static constexpr qsizetype kNonceSize = 12;

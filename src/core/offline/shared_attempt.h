@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -14,8 +13,8 @@
 // One asynchronous attempt shared by every caller that asks while it runs. A successful result
 // is kept and handed to later callers; a failure reaches the callers of that attempt only, and the
 // next caller starts a new one.
-template <typename T>
-class SharedAttempt {
+template <typename T> class SharedAttempt
+{
     using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
 
     struct Attempt {

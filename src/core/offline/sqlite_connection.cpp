@@ -4,16 +4,19 @@
 
 #include <sqlite3.h>
 
-SqliteConnection::~SqliteConnection() { close(); }
+SqliteConnection::~SqliteConnection()
+{
+    close();
+}
 
 void SqliteConnection::open(const std::string &path)
 {
     close();
     sqlite3 *db = nullptr;
     // One thread uses the connection, so SQLite's own locking of it is not needed.
-    const int rc = sqlite3_open_v2(
-        path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-        nullptr);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);

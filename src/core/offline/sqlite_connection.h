@@ -8,7 +8,8 @@
 struct sqlite3;
 
 // One SQLite connection; used only by the thread that runs the database jobs.
-class SqliteConnection {
+class SqliteConnection
+{
 public:
     SqliteConnection() = default;
     ~SqliteConnection();

@@ -11,14 +11,20 @@ SqliteStatement::SqliteStatement(sqlite3 *db, std::string_view sql) : m_db(db)
         fail(rc);
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
 
-void SqliteStatement::fail(int code) const { throw SqliteError(code, sqlite3_errmsg(m_db)); }
+void SqliteStatement::fail(int code) const
+{
+    throw SqliteError(code, sqlite3_errmsg(m_db));
+}
 
 SqliteStatement &SqliteStatement::bind(int index, std::string_view text)
 {
-    const int rc = sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                       SQLITE_UTF8);
+    const int rc =
+        sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
     if (rc != SQLITE_OK)
         fail(rc);
     return *this;
@@ -26,8 +32,8 @@ SqliteStatement &SqliteStatement::bind(int index, std::string_view text)
 
 SqliteStatement &SqliteStatement::bindStatic(int index, const std::string &text)
 {
-    const int rc = sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_STATIC,
-                                       SQLITE_UTF8);
+    const int rc =
+        sqlite3_bind_text64(m_stmt, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (rc != SQLITE_OK)
         fail(rc);
     return *this;
@@ -79,7 +85,10 @@ void SqliteStatement::reset()
     sqlite3_clear_bindings(m_stmt);
 }
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
 
 std::string SqliteStatement::columnName(int column) const
 {
@@ -87,7 +96,10 @@ std::string SqliteStatement::columnName(int column) const
     return name ? std::string(name) : std::string();
 }
 
-int SqliteStatement::columnType(int column) const { return sqlite3_column_type(m_stmt, column); }
+int SqliteStatement::columnType(int column) const
+{
+    return sqlite3_column_type(m_stmt, column);
+}
 
 bool SqliteStatement::isNull(int column) const
 {
@@ -101,7 +113,10 @@ std::string SqliteStatement::text(int column) const
     return data ? std::string(data, size_t(size)) : std::string();
 }
 
-double SqliteStatement::real(int column) const { return sqlite3_column_double(m_stmt, column); }
+double SqliteStatement::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
 
 std::int64_t SqliteStatement::integer(int column) const
 {

@@ -8,7 +8,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A prepared statement; values are always bound as parameters (1-based), never spliced.
-class SqliteStatement {
+class SqliteStatement
+{
 public:
     SqliteStatement(sqlite3 *db, std::string_view sql);
     ~SqliteStatement();

@@ -1,12 +1,12 @@
 #include "core/format/decimal_text.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <optional>
 
-namespace {
+namespace
+{
 
 struct ParseCase {
     const char *name;
@@ -14,7 +14,9 @@ struct ParseCase {
     std::optional<double> expected;
 };
 
-class ParseDecimal : public testing::TestWithParam<ParseCase> {};
+class ParseDecimal : public testing::TestWithParam<ParseCase>
+{
+};
 
 TEST_P(ParseDecimal, Reads)
 {
@@ -24,24 +26,20 @@ TEST_P(ParseDecimal, Reads)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseDecimal,
-    testing::Values(ParseCase{"integer", "10", 10.0}, ParseCase{"decimal", "12.5", 12.5},
-                    ParseCase{"blanks", "  \t12.5\n ", 12.5}, ParseCase{"negative", "-3", -3.0},
-                    ParseCase{"plus", "+4.25", 4.25}, ParseCase{"leading_point", ".5", 0.5},
-                    ParseCase{"trailing_point", "5.", 5.0}, ParseCase{"exponent", "1.5e3", 1500.0},
-                    ParseCase{"negative_exponent", "25E-1", 2.5},
-                    ParseCase{"empty", "", std::nullopt}, ParseCase{"blank", "   ", std::nullopt},
-                    ParseCase{"word", "abc", std::nullopt},
-                    ParseCase{"trailing_text", "12.5abc", std::nullopt},
-                    ParseCase{"inner_blank", "1 2", std::nullopt},
-                    ParseCase{"comma", "12,5", std::nullopt},
-                    ParseCase{"lone_point", ".", std::nullopt},
-                    ParseCase{"lone_sign", "-", std::nullopt},
-                    ParseCase{"double_sign", "+-1", std::nullopt},
-                    ParseCase{"nan", "NaN", std::nullopt},
-                    ParseCase{"infinity", "Infinity", std::nullopt},
-                    ParseCase{"inf", "inf", std::nullopt}, ParseCase{"hex", "0x10", std::nullopt},
-                    ParseCase{"overflow", "1e999", std::nullopt},
-                    ParseCase{"arabic_digits", "\xd9\xa1\xd9\xa2", std::nullopt}),
+    testing::Values(
+        ParseCase{"integer", "10", 10.0}, ParseCase{"decimal", "12.5", 12.5},
+        ParseCase{"blanks", "  \t12.5\n ", 12.5}, ParseCase{"negative", "-3", -3.0},
+        ParseCase{"plus", "+4.25", 4.25}, ParseCase{"leading_point", ".5", 0.5},
+        ParseCase{"trailing_point", "5.", 5.0}, ParseCase{"exponent", "1.5e3", 1500.0},
+        ParseCase{"negative_exponent", "25E-1", 2.5}, ParseCase{"empty", "", std::nullopt},
+        ParseCase{"blank", "   ", std::nullopt}, ParseCase{"word", "abc", std::nullopt},
+        ParseCase{"trailing_text", "12.5abc", std::nullopt},
+        ParseCase{"inner_blank", "1 2", std::nullopt}, ParseCase{"comma", "12,5", std::nullopt},
+        ParseCase{"lone_point", ".", std::nullopt}, ParseCase{"lone_sign", "-", std::nullopt},
+        ParseCase{"double_sign", "+-1", std::nullopt}, ParseCase{"nan", "NaN", std::nullopt},
+        ParseCase{"infinity", "Infinity", std::nullopt}, ParseCase{"inf", "inf", std::nullopt},
+        ParseCase{"hex", "0x10", std::nullopt}, ParseCase{"overflow", "1e999", std::nullopt},
+        ParseCase{"arabic_digits", "\xd9\xa1\xd9\xa2", std::nullopt}),
     [](const testing::TestParamInfo<ParseCase> &row) { return std::string(row.param.name); });
 
 struct ShortestCase {
@@ -50,7 +48,9 @@ struct ShortestCase {
     const char *expected;
 };
 
-class ShortestDecimalText : public testing::TestWithParam<ShortestCase> {};
+class ShortestDecimalText : public testing::TestWithParam<ShortestCase>
+{
+};
 
 TEST_P(ShortestDecimalText, WritesAndReadsBack)
 {

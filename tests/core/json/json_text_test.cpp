@@ -5,7 +5,8 @@
 
 using nlohmann::ordered_json;
 
-namespace {
+namespace
+{
 
 struct TextCase {
     const char *name;
@@ -13,7 +14,9 @@ struct TextCase {
     std::optional<QString> expected;
 };
 
-class JsonTextForm : public testing::TestWithParam<TextCase> {};
+class JsonTextForm : public testing::TestWithParam<TextCase>
+{
+};
 
 TEST_P(JsonTextForm, Writes)
 {
@@ -22,22 +25,22 @@ TEST_P(JsonTextForm, Writes)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonTextForm,
-    testing::Values(
-        TextCase{"string", "ab c", QStringLiteral("ab c")},
-        TextCase{"unicode_string", "Caf\xc3\xa9", QStringLiteral("Café")},
-        TextCase{"empty_string", "", QString()},
-        TextCase{"integer", 42, QStringLiteral("42")},
-        TextCase{"negative_integer", -7, QStringLiteral("-7")},
-        TextCase{"large_unsigned", ordered_json(18446744073709551615ULL),
-                 QStringLiteral("18446744073709551615")},
-        TextCase{"whole_double", 2.0, QStringLiteral("2.0")},
-        TextCase{"double", 12.5, QStringLiteral("12.5")},
-        TextCase{"true", true, QStringLiteral("true")},
-        TextCase{"false", false, QStringLiteral("false")},
-        TextCase{"object", ordered_json::parse(R"({"b": 1, "a": [true, null, 2.0]})"),
-                 QStringLiteral(R"({"b":1,"a":[true,null,2.0]})")},
-        TextCase{"array", ordered_json::parse(R"(["x", 1.5])"), QStringLiteral(R"(["x",1.5])")},
-        TextCase{"null", nullptr, std::nullopt}),
+    testing::Values(TextCase{"string", "ab c", QStringLiteral("ab c")},
+                    TextCase{"unicode_string", "Caf\xc3\xa9", QStringLiteral("Café")},
+                    TextCase{"empty_string", "", QString()},
+                    TextCase{"integer", 42, QStringLiteral("42")},
+                    TextCase{"negative_integer", -7, QStringLiteral("-7")},
+                    TextCase{"large_unsigned", ordered_json(18446744073709551615ULL),
+                             QStringLiteral("18446744073709551615")},
+                    TextCase{"whole_double", 2.0, QStringLiteral("2.0")},
+                    TextCase{"double", 12.5, QStringLiteral("12.5")},
+                    TextCase{"true", true, QStringLiteral("true")},
+                    TextCase{"false", false, QStringLiteral("false")},
+                    TextCase{"object", ordered_json::parse(R"({"b": 1, "a": [true, null, 2.0]})"),
+                             QStringLiteral(R"({"b":1,"a":[true,null,2.0]})")},
+                    TextCase{"array", ordered_json::parse(R"(["x", 1.5])"),
+                             QStringLiteral(R"(["x",1.5])")},
+                    TextCase{"null", nullptr, std::nullopt}),
     [](const testing::TestParamInfo<TextCase> &row) { return std::string(row.param.name); });
 
 TEST(JsonMember, AbsentNullAndNonObjects)

@@ -115,9 +115,9 @@ TEST(LocalSync, ConfigurationIsRefusedWithTheFixedMessage)
 
 TEST(LocalSync, TheMutationMessageCarriesTheTabsInOrder)
 {
-    const auto tabs = nlohmann::ordered_json::parse(
-        R"([{"id":"tab-1","name":"Tab 1","cartItems":[]},)"
-        R"({"id":"tab-2","name":"Bar","cartItems":[]}])");
+    const auto tabs =
+        nlohmann::ordered_json::parse(R"([{"id":"tab-1","name":"Tab 1","cartItems":[]},)"
+                                      R"({"id":"tab-2","name":"Bar","cartItems":[]}])");
     EXPECT_EQ(LocalSyncServer::mutationMessage(tabs),
               QStringLiteral(R"({"type":"TABS_MUTATION","payload":[{"id":"tab-1","name":"Tab 1",)"
                              R"("cartItems":[]},{"id":"tab-2","name":"Bar","cartItems":[]}]})"));

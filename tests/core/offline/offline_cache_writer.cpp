@@ -8,13 +8,14 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
-
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
-class GivenDatabaseDir : public FakeAppPaths {
+class GivenDatabaseDir : public FakeAppPaths
+{
 public:
     explicit GivenDatabaseDir(QString dir) : m_dir(std::move(dir)) {}
     QString databaseDir() const override { return m_dir; }

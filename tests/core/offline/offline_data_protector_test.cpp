@@ -8,7 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-namespace {
+namespace
+{
 
 using json = nlohmann::ordered_json;
 
@@ -39,8 +40,7 @@ QString envelopeFrom(const json &object)
 }
 
 // The error text of a task that must fail.
-template <typename T>
-std::string failureOf(QCoro::Task<T> task)
+template <typename T> std::string failureOf(QCoro::Task<T> task)
 {
     try {
         runTask(std::move(task));
@@ -51,7 +51,8 @@ std::string failureOf(QCoro::Task<T> task)
     return {};
 }
 
-class ProtectorTest : public ::testing::Test {
+class ProtectorTest : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     ProgramRun run{dir.path()};
@@ -86,8 +87,7 @@ TEST_F(ProtectorTest, RoundTripsAndTheEnvelopeLayout)
         EXPECT_EQ((++it).key(), "c");
         EXPECT_EQ((++it).key(), "m");
         EXPECT_EQ(fromBase64Url(QString::fromStdString(object["n"])).size(), 12);
-        EXPECT_EQ(fromBase64Url(QString::fromStdString(object["c"])).size(),
-                  text.toUtf8().size());
+        EXPECT_EQ(fromBase64Url(QString::fromStdString(object["c"])).size(), text.toUtf8().size());
         EXPECT_EQ(fromBase64Url(QString::fromStdString(object["m"])).size(), 16);
     }
 }
@@ -216,7 +216,7 @@ TEST(ProtectorKey, ADeletedKeyMakesANewKeyAndOldRowsFail)
         EXPECT_EQ(again.secureStore->writes, 0);
     }
     ProgramRun later(dir.path()); // the entry was deleted
-    later.random->bytes(7); // a different random stream than the first run
+    later.random->bytes(7);       // a different random stream than the first run
     auto &protector = later.scope.get<OfflineDataProtector>();
     const QString fresh = runTask(protector.protect(QStringLiteral("B")));
     const QString newKey = later.secureStore->values.value(OfflineDataProtector::keyName());
@@ -233,8 +233,8 @@ TEST(ProtectorKey, AKeyOfTheWrongSizeFailsEveryCallAndIsKept)
     const QString shortKey = toBase64Url(QByteArray(16, '\x2a'));
     ProgramRun run(dir.path(), {{OfflineDataProtector::keyName(), shortKey}});
     auto &protector = run.scope.get<OfflineDataProtector>();
-    const QString sealed = SealedEnvelope::seal(QByteArray(32, '\1'), QByteArray(12, '\2'),
-                                                QStringLiteral("x"));
+    const QString sealed =
+        SealedEnvelope::seal(QByteArray(32, '\1'), QByteArray(12, '\2'), QStringLiteral("x"));
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(failureOf(protector.protect(QStringLiteral("x"))),

@@ -11,8 +11,7 @@ ProgramRun::ProgramRun(const QString &databaseDir, QMap<QString, QString> secret
     secureStore = scope.provide<SecureStore>(std::move(store));
     random = scope.provide<SecureRandom>(std::make_unique<FakeSecureRandom>());
     clock = scope.provide<Clock>(std::make_unique<FakeClock>());
-    connectivity =
-        scope.provide<ConnectivityMonitor>(std::make_unique<FakeConnectivityMonitor>());
+    connectivity = scope.provide<ConnectivityMonitor>(std::make_unique<FakeConnectivityMonitor>());
 }
 
 RawDatabase::RawDatabase(const QString &path)
@@ -21,7 +20,10 @@ RawDatabase::RawDatabase(const QString &path)
         ADD_FAILURE() << "cannot open " << path.toStdString();
 }
 
-RawDatabase::~RawDatabase() { sqlite3_close_v2(m_db); }
+RawDatabase::~RawDatabase()
+{
+    sqlite3_close_v2(m_db);
+}
 
 void RawDatabase::exec(const std::string &sql)
 {

@@ -9,7 +9,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +18,8 @@ struct sqlite3;
 
 // AppPaths whose database folder is chosen by the test, so several scopes (runs of the program)
 // can share one database file.
-class FixedDatabaseDir : public FakeAppPaths {
+class FixedDatabaseDir : public FakeAppPaths
+{
 public:
     explicit FixedDatabaseDir(QString dir) : m_dir(std::move(dir)) {}
     QString databaseDir() const override { return m_dir; }
@@ -41,7 +41,8 @@ struct ProgramRun {
 };
 
 // A plain connection of the test's own, to make and inspect database files.
-class RawDatabase {
+class RawDatabase
+{
 public:
     explicit RawDatabase(const QString &path);
     ~RawDatabase();

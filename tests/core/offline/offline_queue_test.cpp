@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using json = nlohmann::ordered_json;
 
-template <typename T>
-std::string failureOf(QCoro::Task<T> task)
+template <typename T> std::string failureOf(QCoro::Task<T> task)
 {
     try {
         runTask(std::move(task));
@@ -24,7 +24,8 @@ std::string failureOf(QCoro::Task<T> task)
     return {};
 }
 
-class QueueTest : public ::testing::Test {
+class QueueTest : public ::testing::Test
+{
 protected:
     QString dbPath() const { return QDir(dir.path()).filePath(QStringLiteral("pos_offline.db")); }
 
@@ -55,15 +56,15 @@ TEST_F(QueueTest, ANewFileIsCreatedAtTheCurrentSchema)
 
     RawDatabase db(dbPath());
     EXPECT_EQ(db.userVersion(), 3);
-    EXPECT_EQ(db.tables(), (QStringList{"pending_orders", "pos_local_categories",
-                                        "pos_local_products"}));
+    EXPECT_EQ(db.tables(),
+              (QStringList{"pending_orders", "pos_local_categories", "pos_local_products"}));
     std::vector<QStringList> columns = db.rows("PRAGMA table_info(pending_orders)");
     QStringList names;
     for (const QStringList &c : columns)
         names << c[1] + QLatin1Char(' ') + c[2] + (c[3] == "1" ? " NOT NULL" : "");
-    EXPECT_EQ(names, (QStringList{"receipt_id TEXT", "order_data TEXT NOT NULL",
-                                  "created_at TEXT NOT NULL", "status TEXT NOT NULL",
-                                  "last_error TEXT"}));
+    EXPECT_EQ(names,
+              (QStringList{"receipt_id TEXT", "order_data TEXT NOT NULL",
+                           "created_at TEXT NOT NULL", "status TEXT NOT NULL", "last_error TEXT"}));
     EXPECT_EQ(run.secureStore->reads, 0) << "no row, so no key is needed";
 }
 
@@ -137,8 +138,8 @@ TEST_F(QueueTest, FailedRowsAreSealedTooAndOnlyCounted)
 {
     // A current file: one failed plain row, one pending plain row, one row sealed already.
     const QByteArray key(32, '\x11');
-    const QString sealedBefore = SealedEnvelope::seal(key, QByteArray(12, '\x22'),
-                                                      R"({"receipt_id":"R-3"})");
+    const QString sealedBefore =
+        SealedEnvelope::seal(key, QByteArray(12, '\x22'), R"({"receipt_id":"R-3"})");
     {
         RawDatabase db(dbPath());
         db.exec("CREATE TABLE pending_orders (receipt_id TEXT PRIMARY KEY, "
@@ -153,7 +154,8 @@ TEST_F(QueueTest, FailedRowsAreSealedTooAndOnlyCounted)
         db.exec("INSERT INTO pending_orders (receipt_id, order_data, created_at) VALUES "
                 "('R-2', '{\"receipt_id\":\"R-2\"}', '2025-01-02')");
         db.exec("INSERT INTO pending_orders (receipt_id, order_data, created_at) VALUES "
-                "('R-3', '" + sealedBefore.toStdString() + "', '2025-01-03')");
+                "('R-3', '" +
+                sealedBefore.toStdString() + "', '2025-01-03')");
         db.exec("PRAGMA user_version = 3");
     }
     const QString storedKey = QString::fromLatin1(key.toBase64(QByteArray::Base64UrlEncoding));
@@ -240,8 +242,8 @@ TEST_F(QueueTest, CachedProductsKeepTheirValuesAndTheLaterWriteWins)
     std::vector<std::string> keys;
     for (auto it = rows[0].begin(); it != rows[0].end(); ++it)
         keys.push_back(it.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"id", "sku", "name", "price", "stock",
-                                              "category_id", "image_url"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "sku", "name", "price", "stock", "category_id",
+                                              "image_url"}));
 }
 
 TEST_F(QueueTest, ABadEntryWritesNothingOfThatCall)
@@ -263,8 +265,8 @@ TEST_F(QueueTest, ABadEntryWritesNothingOfThatCall)
         SCOPED_TRACE(products);
         EXPECT_FALSE(failureOf(queue.cacheProducts(json::parse(products))).empty());
     }
-    EXPECT_FALSE(failureOf(queue.cacheCategories(json::parse(
-                               R"([{"id": "c1", "name": "Drinks"}, {"id": "c2"}])")))
+    EXPECT_FALSE(failureOf(queue.cacheCategories(
+                               json::parse(R"([{"id": "c1", "name": "Drinks"}, {"id": "c2"}])")))
                      .empty());
 
     const json rows = runTask(queue.getCachedProducts());
@@ -277,8 +279,8 @@ TEST_F(QueueTest, CategoriesAreWrittenAndReplaced)
 {
     ProgramRun run(dir.path());
     auto &queue = run.scope.get<OfflineQueue>();
-    runTask(queue.cacheCategories(json::parse(
-        R"([{"id": "Drinks", "name": "Drinks"}, {"id": "Food", "name": "Food"}])")));
+    runTask(queue.cacheCategories(
+        json::parse(R"([{"id": "Drinks", "name": "Drinks"}, {"id": "Food", "name": "Food"}])")));
     runTask(queue.cacheCategories(json::parse(R"([{"id": "Food", "name": "Snacks"}])")));
     EXPECT_EQ(RawDatabase(dbPath()).rows("SELECT id, name FROM pos_local_categories ORDER BY 1"),
               (std::vector<QStringList>{{"Drinks", "Drinks"}, {"Food", "Snacks"}}));

@@ -12,16 +12,16 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 using namespace std::chrono_literals;
 using json = nlohmann::ordered_json;
 
-namespace {
+namespace
+{
 
 constexpr const char *kOrders = "/api/v1/pos/orders";
 constexpr const char *kCreated = R"({"id":"ord_1","status":"completed"})";
@@ -36,7 +36,8 @@ std::string orderJson(const std::string &receiptId)
 
 // Queued orders left by an earlier installation, a back office over TLS, and a register
 // scope whose HTTP client gives up after 250 ms without traffic.
-class SyncTest : public ::testing::Test {
+class SyncTest : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -78,10 +79,10 @@ protected:
         run = std::make_unique<ProgramRun>(dir.path());
         AppScope &scope = run->scope;
         auto &session = scope.get<ApiSessionNotifier>();
-        scope.provide<HttpClient>(std::make_unique<HttpClient>(
-            HttpClientConfig{QString::fromStdString(bo().baseUrl()),
-                             QString::fromStdString(bo().caFile())},
-            session, 250ms));
+        scope.provide<HttpClient>(
+            std::make_unique<HttpClient>(HttpClientConfig{QString::fromStdString(bo().baseUrl()),
+                                                          QString::fromStdString(bo().caFile())},
+                                         session, 250ms));
         if (signedIn)
             signIn();
         count = &scope.get<OfflinePendingCountNotifier>();
@@ -109,9 +110,8 @@ protected:
     void finishRun()
     {
         for (;;) {
-            ASSERT_TRUE(waitUntil([&] {
-                return !sync->isSyncing() || run->clock->pendingSleepers() > 0;
-            }, 20s));
+            ASSERT_TRUE(waitUntil(
+                [&] { return !sync->isSyncing() || run->clock->pendingSleepers() > 0; }, 20s));
             if (!sync->isSyncing())
                 break;
             run->clock->advance(60s);
@@ -419,8 +419,8 @@ TEST(SyncRules, RetryWaitsStayWithinOneToSixtySeconds)
         double random;
         qint64 ms;
     } cases[] = {
-        {2, 0.0, 1500},   {2, 0.5, 2000},     {2, 0.3477, 1847}, {2, 0.99999, 2499},
-        {60, 0.0, 59500}, {60, 0.99999, 60000}, {1, 0.0, 1000},   {120, 0.5, 60000},
+        {2, 0.0, 1500},   {2, 0.5, 2000},       {2, 0.3477, 1847}, {2, 0.99999, 2499},
+        {60, 0.0, 59500}, {60, 0.99999, 60000}, {1, 0.0, 1000},    {120, 0.5, 60000},
     };
     for (const auto &c : cases)
         EXPECT_EQ(OfflineSyncService::retryWait(c.delay, c.random).count(), c.ms)

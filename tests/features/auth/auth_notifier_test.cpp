@@ -723,11 +723,10 @@ TEST_F(AuthNotifierTest, NoSecretReachesTheLog)
         // A numeric secret counts only as a whole number: a logged port such as 45555 is not
         // the PIN 5555.
         static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]+$"));
-        const QRegularExpression asLogged(
-            digitsOnly.match(secret).hasMatch()
-                ? QStringLiteral("(?<![0-9])%1(?![0-9])").arg(secret)
-                : QRegularExpression::escape(secret),
-            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression asLogged(digitsOnly.match(secret).hasMatch()
+                                              ? QStringLiteral("(?<![0-9])%1(?![0-9])").arg(secret)
+                                              : QRegularExpression::escape(secret),
+                                          QRegularExpression::CaseInsensitiveOption);
         EXPECT_FALSE(text.contains(asLogged)) << secret.toStdString();
     }
 }

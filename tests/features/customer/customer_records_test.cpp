@@ -55,7 +55,9 @@ struct GroupValueCase {
     double expected;
 };
 
-class CustomerGroupDiscountValue : public testing::TestWithParam<GroupValueCase> {};
+class CustomerGroupDiscountValue : public testing::TestWithParam<GroupValueCase>
+{
+};
 
 TEST_P(CustomerGroupDiscountValue, NeverFailsTheParse)
 {

@@ -12,14 +12,16 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 Product product(const QString &id, qint64 stock, QStringList sizes = {})
 {
     return Product({.id = id, .name = id, .price = 2.5, .stock = stock, .sizes = std::move(sizes)});
 }
 
-class OrderTabsTest : public testing::Test {
+class OrderTabsTest : public testing::Test
+{
 protected:
     OrderTabsTest() : fakes(installFakePlatform(scope)) {}
 
@@ -152,7 +154,8 @@ TEST_F(OrderTabsTest, AttachingAndDetachingACustomer)
 {
     tabs().addItem(product(QStringLiteral("tea"), 5));
     tabs().setPaymentMethod(QStringLiteral("qr"));
-    const Customer ann({.id = QStringLiteral("c1"), .tenantId = QStringLiteral("t"),
+    const Customer ann({.id = QStringLiteral("c1"),
+                        .tenantId = QStringLiteral("t"),
                         .name = QStringLiteral("Ann")});
 
     tabs().setAttachedCustomer(QStringLiteral("tab-1"), ann, DiscountType::percentage, 10);
@@ -196,7 +199,9 @@ struct CloseCase {
     int expectedSelected; // index among A, B, C
 };
 
-class CloseTabSelection : public OrderTabsTest, public testing::WithParamInterface<CloseCase> {};
+class CloseTabSelection : public OrderTabsTest, public testing::WithParamInterface<CloseCase>
+{
+};
 
 TEST_P(CloseTabSelection, PassesTheSelectionOn)
 {
@@ -210,13 +215,14 @@ TEST_P(CloseTabSelection, PassesTheSelectionOn)
     EXPECT_EQ(active().id(), all[c.expectedSelected]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CloseTabSelection,
-    testing::Values(CloseCase{"active_middle_goes_to_next", 1, 1, 2},
-                    CloseCase{"active_last_goes_to_new_last", 2, 2, 1},
-                    CloseCase{"active_first_goes_to_next", 0, 0, 1},
-                    CloseCase{"other_tab_keeps_selection", 2, 0, 2}),
-    [](const testing::TestParamInfo<CloseCase> &row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CloseTabSelection,
+                         testing::Values(CloseCase{"active_middle_goes_to_next", 1, 1, 2},
+                                         CloseCase{"active_last_goes_to_new_last", 2, 2, 1},
+                                         CloseCase{"active_first_goes_to_next", 0, 0, 1},
+                                         CloseCase{"other_tab_keeps_selection", 2, 0, 2}),
+                         [](const testing::TestParamInfo<CloseCase> &row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST_F(OrderTabsTest, ClosingTheOnlyTabClearsIt)
 {
@@ -332,8 +338,8 @@ struct Changes {
     }
     std::vector<int> counts() const
     {
-        return {tabs.count(), selected.count(), active.count(), cart.count(), discount.count(),
-                order.count()};
+        return {tabs.count(), selected.count(), active.count(),
+                cart.count(), discount.count(), order.count()};
     }
     SignalCounter tabs, selected, active, cart, discount, order;
 };

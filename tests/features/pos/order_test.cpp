@@ -4,14 +4,15 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 CartItem line(double price, qint64 quantity)
 {
-    return CartItem({.product = Product({.id = QStringLiteral("p") + QString::number(price),
-                                         .price = price,
-                                         .stock = 99}),
-                     .quantity = quantity});
+    return CartItem(
+        {.product = Product(
+             {.id = QStringLiteral("p") + QString::number(price), .price = price, .stock = 99}),
+         .quantity = quantity});
 }
 
 struct AmountCase {
@@ -22,7 +23,9 @@ struct AmountCase {
     double subtotal, discount, tax, total;
 };
 
-class OrderAmounts : public testing::TestWithParam<AmountCase> {};
+class OrderAmounts : public testing::TestWithParam<AmountCase>
+{
+};
 
 TEST_P(OrderAmounts, AreComputedUnroundedFromTheLines)
 {

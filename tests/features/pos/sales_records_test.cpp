@@ -7,7 +7,8 @@
 
 using nlohmann::ordered_json;
 
-namespace {
+namespace
+{
 
 Product espresso()
 {
@@ -113,7 +114,8 @@ TEST(OrderTab, JsonFormWithEnumerationNames)
                                               "selectedCustomer", "discountType", "discountValue",
                                               "orderType", "tableNumber", "paymentMethod"}));
 
-    const Customer ann({.id = QStringLiteral("c1"), .tenantId = QStringLiteral("t"),
+    const Customer ann({.id = QStringLiteral("c1"),
+                        .tenantId = QStringLiteral("t"),
                         .name = QStringLiteral("Ann")});
     const ordered_json withCustomer = tab.copyWith({.selectedCustomer = ann}).toJson();
     EXPECT_EQ(withCustomer["selectedCustomer"], ann.toJson());

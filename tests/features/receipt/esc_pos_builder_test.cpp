@@ -8,7 +8,8 @@
 // as [hex]). Run with VIDIVO_UPDATE_GOLDEN=1 to rewrite them after a deliberate change, then
 // review the .txt diff.
 
-namespace {
+namespace
+{
 
 QString goldenDir()
 {
@@ -74,7 +75,10 @@ Order order(QList<CartItem> items, std::optional<QString> customer = {},
 
 const QString kTagline = QStringLiteral("Thank you for shopping with us!");
 
-QList<QByteArray> textLines(const QByteArray &bytes) { return bytes.split('\n'); }
+QList<QByteArray> textLines(const QByteArray &bytes)
+{
+    return bytes.split('\n');
+}
 
 } // namespace
 
@@ -175,11 +179,11 @@ TEST(EscPosBuilder, NonAsciiNamesCountUtf16Units)
 
 TEST(EscPosBuilder, NameWidthsQuantityAndAmountColumns)
 {
-    expectGolden(QStringLiteral("name_widths"),
-                 EscPosBuilder::buildReceipt(
-                     QStringLiteral("Cashier"), kTagline,
-                     order({line(QStringLiteral("Fifteen chars!!"), 1, 1),
-                            line(QStringLiteral("Sixteen chars!!!"), 1, 1)})));
+    expectGolden(
+        QStringLiteral("name_widths"),
+        EscPosBuilder::buildReceipt(QStringLiteral("Cashier"), kTagline,
+                                    order({line(QStringLiteral("Fifteen chars!!"), 1, 1),
+                                           line(QStringLiteral("Sixteen chars!!!"), 1, 1)})));
     expectGolden(QStringLiteral("six_digit_quantity"),
                  EscPosBuilder::buildReceipt(QStringLiteral("Cashier"), kTagline,
                                              order({line(QStringLiteral("Screw"), 0.01, 123456)})));

@@ -102,9 +102,10 @@ void LoginController::toggleTheme()
 
 QString LoginController::takeoverQuestion(const QString &errorMessage)
 {
-    const QString first = errorMessage.isEmpty()
-                              ? QStringLiteral("This account is active in another Vidivo application.")
-                              : errorMessage;
+    const QString first =
+        errorMessage.isEmpty()
+            ? QStringLiteral("This account is active in another Vidivo application.")
+            : errorMessage;
     return first + QStringLiteral("\n\nContinuing will sign out the other application and move the "
                                   "session to POS Desktop.");
 }

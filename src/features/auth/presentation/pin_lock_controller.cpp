@@ -148,9 +148,9 @@ void PinLockController::selectOperator(int index)
     const Operator &op = m_operators.at(index);
     if (!m_selected || m_selected->userId != op.userId) {
         // The card's own fallback ("Operator") is not used beside the keypad.
-        m_selected = op.named ? Selected{op.userId, op.name, op.role, op.badge}
-                              : Selected{op.userId, QStringLiteral("Cashier"), op.role,
-                                         QStringLiteral("C")};
+        m_selected =
+            op.named ? Selected{op.userId, op.name, op.role, op.badge}
+                     : Selected{op.userId, QStringLiteral("Cashier"), op.role, QStringLiteral("C")};
         setEnteredPin({});
         Q_EMIT selectionChanged();
         return;

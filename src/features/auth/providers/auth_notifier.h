@@ -1,7 +1,5 @@
 #pragma once
 
-#include <exception>
-
 #include "core/api/api_session.h"
 #include "core/api/http_cancel_token.h"
 #include "core/api/store_scope.h"
@@ -13,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <exception>
 #include <optional>
 
 class ApiSessionNotifier;

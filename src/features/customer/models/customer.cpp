@@ -2,7 +2,8 @@
 
 #include "core/json/json_text.h"
 
-namespace {
+namespace
+{
 nlohmann::ordered_json optionalText(const std::optional<QString> &value)
 {
     return value ? nlohmann::ordered_json(value->toStdString()) : nlohmann::ordered_json(nullptr);

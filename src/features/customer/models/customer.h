@@ -4,13 +4,12 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
-
 #include <nlohmann/json.hpp>
-
 #include <optional>
 
 // A loyalty member as the server returns it.
-class Customer {
+class Customer
+{
     Q_GADGET
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QString tenantId READ tenantId CONSTANT)

@@ -5,11 +5,11 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-
 #include <nlohmann/json.hpp>
 
 // A discount group that customers belong to.
-class CustomerGroup {
+class CustomerGroup
+{
     Q_GADGET
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QString tenantId READ tenantId CONSTANT)

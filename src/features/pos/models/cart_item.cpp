@@ -18,9 +18,13 @@ CartItem CartItem::copyWith(const Changes &changes) const
     return CartItem(std::move(next));
 }
 
-CartItem CartItem::copyWith() const { return CartItem(*d); }
+CartItem CartItem::copyWith() const
+{
+    return CartItem(*d);
+}
 
-namespace {
+namespace
+{
 nlohmann::ordered_json optionalText(const std::optional<QString> &value)
 {
     return value ? nlohmann::ordered_json(value->toStdString()) : nlohmann::ordered_json(nullptr);

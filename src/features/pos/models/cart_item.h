@@ -3,13 +3,13 @@
 #include "features/pos/models/product.h"
 
 #include <QVariant>
-
 #include <memory>
 #include <optional>
 
 // One line of an order. Lines are compared by identity: a CartItem shares its immutable data,
 // and two CartItems are equal only when they share it; copyWith() always makes a new line.
-class CartItem {
+class CartItem
+{
     Q_GADGET
     Q_PROPERTY(Product product READ product CONSTANT)
     Q_PROPERTY(qint64 quantity READ quantity CONSTANT)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // The order-level discount: a percent of the subtotal, a fixed amount, or none.

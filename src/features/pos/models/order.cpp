@@ -47,9 +47,15 @@ double Order::discountAmount() const
     return 0;
 }
 
-double Order::taxAmount() const { return (subtotal() - discountAmount()) * kTaxRate; }
+double Order::taxAmount() const
+{
+    return (subtotal() - discountAmount()) * kTaxRate;
+}
 
-double Order::total() const { return (subtotal() - discountAmount()) + taxAmount(); }
+double Order::total() const
+{
+    return (subtotal() - discountAmount()) + taxAmount();
+}
 
 Order Order::copyWith(const Changes &changes) const
 {

@@ -6,14 +6,14 @@
 
 #include <QDateTime>
 #include <QList>
-
 #include <optional>
 
 class OrderTab;
 
 // The priced view of a sale. The amounts are computed on every call in double precision and are
 // never rounded here; only their texts are.
-class Order {
+class Order
+{
     Q_GADGET
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QList<CartItem> items READ items CONSTANT)

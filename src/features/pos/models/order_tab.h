@@ -6,12 +6,12 @@
 #include "features/pos/models/order_type.h"
 
 #include <QList>
-
 #include <optional>
 
 // One open order of the register: a walk-in sale, a parked basket or a table's bill. Immutable;
 // every change builds a new tab.
-class OrderTab {
+class OrderTab
+{
     Q_GADGET
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QString name READ name CONSTANT)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // How an order is served.
@@ -22,7 +21,10 @@ inline QString enumName(OrderType type)
 }
 
 // The diagnostic form: "OrderType.dineIn".
-inline QString enumText(OrderType type) { return QStringLiteral("OrderType.") + enumName(type); }
+inline QString enumText(OrderType type)
+{
+    return QStringLiteral("OrderType.") + enumName(type);
+}
 
 inline std::optional<OrderType> orderTypeFromName(const QString &name)
 {

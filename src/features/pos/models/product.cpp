@@ -1,6 +1,7 @@
 #include "features/pos/models/product.h"
 
-namespace {
+namespace
+{
 nlohmann::ordered_json stringArray(const QStringList &values)
 {
     auto array = nlohmann::ordered_json::array();

@@ -4,11 +4,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <nlohmann/json.hpp>
 
 // One sellable catalogue item, immutable; products are told apart by id, never by value.
-class Product {
+class Product
+{
     Q_GADGET
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QString name READ name CONSTANT)

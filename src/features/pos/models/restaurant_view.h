@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Which pane the register shows in table service: the floor map or the product menu.

@@ -12,4 +12,7 @@ ActiveOrderNotifier::ActiveOrderNotifier(AppScope &scope)
     watch(m_tab);
 }
 
-void ActiveOrderNotifier::build() { setState(Order::fromTab(m_tab.state(), m_clock.now())); }
+void ActiveOrderNotifier::build()
+{
+    setState(Order::fromTab(m_tab.state(), m_clock.now()));
+}

@@ -9,7 +9,8 @@ class Clock;
 // The live, priced order of the active tab (activeOrderProvider). Every change of the active tab
 // (its cart, customer, discount, order type, table or payment method) builds a new order with a
 // fresh receipt id and time from the clock, once per change.
-class ActiveOrderNotifier : public StateNotifier<Order> {
+class ActiveOrderNotifier : public StateNotifier<Order>
+{
     Q_OBJECT
     Q_PROPERTY(Order order READ state NOTIFY stateChanged)
 public:

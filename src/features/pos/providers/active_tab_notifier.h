@@ -7,7 +7,8 @@ class OrderTabsNotifier;
 
 // The tab the register works on (activeTabProvider): the tab with the selected id, or the first
 // tab when no tab has it.
-class ActiveTabNotifier : public StateNotifier<OrderTab> {
+class ActiveTabNotifier : public StateNotifier<OrderTab>
+{
     Q_OBJECT
     Q_PROPERTY(OrderTab tab READ state NOTIFY stateChanged)
 public:

@@ -6,8 +6,8 @@
 
 // One field of the active tab as a value of its own, so a reader of the discount is not woken by
 // a change of the cart.
-template <typename T, auto Getter>
-class ActiveTabValueNotifier : public StateNotifier<T> {
+template <typename T, auto Getter> class ActiveTabValueNotifier : public StateNotifier<T>
+{
 public:
     explicit ActiveTabValueNotifier(AppScope &scope)
         : StateNotifier<T>(scope), m_tab(scope.get<ActiveTabNotifier>())

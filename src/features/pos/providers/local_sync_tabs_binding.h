@@ -11,7 +11,8 @@ class OrderTabsNotifier;
 
 // Feeds every change of the open tabs (not of the selection alone) to the LAN sync manager. The
 // register's root creates it, which brings the manager to life for the whole run.
-class LocalSyncTabsBinding : public QObject {
+class LocalSyncTabsBinding : public QObject
+{
     Q_OBJECT
 public:
     explicit LocalSyncTabsBinding(AppScope &scope);

@@ -4,10 +4,10 @@
 #include "core/state/app_scope.h"
 
 #include <QDebug>
-
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const QString kFirstTabId = QStringLiteral("tab-1");
 const QString kFirstTabName = QStringLiteral("Tab 1");
@@ -118,10 +118,10 @@ void OrderTabsNotifier::updateOptions(const CartItem &line, std::optional<QStrin
                                       std::optional<QString> size, std::optional<QString> third)
 {
     updateActiveTab([&](const OrderTab &tab) {
-        return withLine(tab, line,
-                        line.copyWith({.selectedColor = color,
-                                       .selectedSize = size,
-                                       .selectedThirdOption = third}));
+        return withLine(
+            tab, line,
+            line.copyWith(
+                {.selectedColor = color, .selectedSize = size, .selectedThirdOption = third}));
     });
 }
 
@@ -206,7 +206,10 @@ void OrderTabsNotifier::clearTab(const QString &tabId)
     });
 }
 
-void OrderTabsNotifier::clearActiveTab() { clearTab(selectedTabId()); }
+void OrderTabsNotifier::clearActiveTab()
+{
+    clearTab(selectedTabId());
+}
 
 void OrderTabsNotifier::renameTab(const QString &tabId, const QString &name)
 {

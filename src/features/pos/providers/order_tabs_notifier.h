@@ -13,7 +13,8 @@
 // "Active" is the tab whose id equals the selected id; an operation on the active tab does
 // nothing when no tab has that id. Lines are found by identity. Tab ids stay unique: a new tab
 // whose natural id is taken gets "-2", "-3", ... appended.
-class OrderTabsNotifier : public StateNotifier<OrderTabsState> {
+class OrderTabsNotifier : public StateNotifier<OrderTabsState>
+{
     Q_OBJECT
     Q_PROPERTY(QList<OrderTab> tabs READ tabs NOTIFY stateChanged)
     Q_PROPERTY(QString selectedTabId READ selectedTabId NOTIFY stateChanged)

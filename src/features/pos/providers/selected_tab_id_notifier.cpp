@@ -9,6 +9,12 @@ SelectedTabIdNotifier::SelectedTabIdNotifier(AppScope &scope)
     watch(m_tabs);
 }
 
-void SelectedTabIdNotifier::set(const QString &tabId) { m_tabs.selectTab(tabId); }
+void SelectedTabIdNotifier::set(const QString &tabId)
+{
+    m_tabs.selectTab(tabId);
+}
 
-void SelectedTabIdNotifier::build() { setState(m_tabs.selectedTabId()); }
+void SelectedTabIdNotifier::build()
+{
+    setState(m_tabs.selectedTabId());
+}

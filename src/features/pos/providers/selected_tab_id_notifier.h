@@ -8,7 +8,8 @@ class OrderTabsNotifier;
 
 // The id of the selected order tab (selectedTabIdProvider); screens set it when the cashier picks
 // a tab. It lives in the tabs' state so that adding or closing a tab is one change.
-class SelectedTabIdNotifier : public StateNotifier<QString> {
+class SelectedTabIdNotifier : public StateNotifier<QString>
+{
     Q_OBJECT
     Q_PROPERTY(QString selectedTabId READ state WRITE set NOTIFY stateChanged)
 public:

@@ -5,7 +5,8 @@
 
 #include <charconv>
 
-namespace {
+namespace
+{
 
 constexpr char kInit[] = "\x1B\x40";
 constexpr char kAlignLeft[] = "\x1B\x61\x00";
@@ -21,13 +22,13 @@ constexpr qsizetype kQuantityColumns = 5;
 constexpr qsizetype kAmountColumns = 10;
 
 // Appends to one byte array; receipts are printed on every sale, so no temporary strings.
-class Writer {
+class Writer
+{
 public:
     explicit Writer(qsizetype reserve) { m_out.reserve(reserve); }
 
     // A literal or command; commands hold NUL bytes, so the length comes from the array.
-    template <size_t N>
-    Writer &raw(const char (&bytes)[N])
+    template <size_t N> Writer &raw(const char (&bytes)[N])
     {
         m_out.append(bytes, qsizetype(N - 1));
         return *this;
@@ -73,8 +74,7 @@ public:
         spaces(kAmountColumns - qsizetype(money.size())).ascii(money);
         return lf();
     }
-    template <size_t N>
-    Writer &header(const char (&title)[N])
+    template <size_t N> Writer &header(const char (&title)[N])
     {
         raw(kInit).raw(kAlignCenter).raw(kBoldOn).raw("Vidivo Store\n").raw(kBoldOff);
         return raw(title).lf(2).raw(kAlignLeft);

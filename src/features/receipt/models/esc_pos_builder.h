@@ -10,7 +10,8 @@
 
 // The ESC/POS byte streams a 32-column network thermal printer prints: the sale receipt and the
 // credit note. Text is UTF-8; columns count UTF-16 code units.
-class EscPosBuilder {
+class EscPosBuilder
+{
 public:
     EscPosBuilder() = delete;
 
