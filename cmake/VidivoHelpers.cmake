@@ -20,13 +20,14 @@ function(vidivo_warnings target)
   endif()
 endfunction()
 
-# Adds each listed sub-directory that holds a CMakeLists.txt, so areas can be
-# added without editing their parent.
+# Adds each listed sub-directory. A listed directory without a CMakeLists.txt stops the
+# configure: a forgotten file must not make an area vanish from the build unnoticed.
 function(vidivo_add_subdirs)
   foreach(dir IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "vidivo_add_subdirs: ${CMAKE_CURRENT_SOURCE_DIR}/${dir} has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 
