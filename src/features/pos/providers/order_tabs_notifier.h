@@ -2,17 +2,14 @@
 
 #include "core/state/notifier.h"
 #include "features/pos/models/order_tab.h"
-#include "features/pos/providers/order_tabs_state.h"
+#include "features/pos/models/order_tabs_state.h"
 
-#include <functional>
 #include <optional>
 
 // Owns the open order tabs (orderTabsProvider) and the selected tab id; every change to a tab's
 // cart, discount, customer, order type or payment method goes through here, one change each.
-//
-// "Active" is the tab whose id equals the selected id; an operation on the active tab does
-// nothing when no tab has that id. Lines are found by identity. Tab ids stay unique: a new tab
-// whose natural id is taken gets "-2", "-3", ... appended.
+// The rules are the pure functions of features/pos/models/order_tab_rules.h (documented there);
+// each operation applies one and publishes the result.
 class OrderTabsNotifier : public StateNotifier<OrderTabsState>
 {
     Q_OBJECT
@@ -59,13 +56,4 @@ public:
 
 protected:
     void build() override;
-
-private:
-    using TabChange = std::function<std::optional<OrderTab>(const OrderTab &)>;
-    // Replaces the tab with `tabId` by what `change` gives; nothing when there is no such tab
-    // or `change` gives none.
-    void updateTab(const QString &tabId, const TabChange &change);
-    void updateActiveTab(const TabChange &change) { updateTab(selectedTabId(), change); }
-    // `base` when no tab has that id, else the first free of base-2, base-3, ...
-    QString uniqueTabId(const QString &base) const;
 };
