@@ -20,6 +20,42 @@ function(vidivo_warnings target)
   endif()
 endfunction()
 
+# Precompiled headers: the heavy headers nearly every file of a target reads. Kinds: core
+# (Qt Core, QCoro, nlohmann), qml (core + Qt Qml/Quick), test (core + GoogleTest), backoffice
+# (cpp-httplib, nlohmann). Test programs reuse the test support library's header; Qt Test
+# defines QT_TESTCASE_BUILDDIR/SOURCEDIR per directory (for QFINDTESTDATA, which we do not
+# use), and a macro defined differently makes the compiler refuse a shared header, so the test
+# targets undefine both.
+set(VIDIVO_PCH_CORE
+  <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QPointer> <QString> <QTimer> <QUrl>
+  <QVariant> <QCoroTask> <nlohmann/json.hpp>
+  <functional> <memory> <optional> <string> <vector>)
+function(vidivo_precompile target kind)
+  if(NOT POS_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  if(kind STREQUAL "core")
+    target_precompile_headers(${target} PRIVATE ${VIDIVO_PCH_CORE})
+  elseif(kind STREQUAL "qml")
+    target_precompile_headers(${target} PRIVATE ${VIDIVO_PCH_CORE} <QQmlEngine> <QQuickItem>)
+  elseif(kind STREQUAL "test")
+    target_precompile_headers(${target} PRIVATE ${VIDIVO_PCH_CORE} <QCoreApplication> <QTest>
+                              <gtest/gtest.h> <gmock/gmock.h>)
+    vidivo_no_testcase_dirs(${target})
+  elseif(kind STREQUAL "backoffice")
+    target_precompile_headers(${target} PRIVATE <httplib.h> <nlohmann/json.hpp> <map> <mutex>
+                              <optional> <string> <vector>)
+  else()
+    message(FATAL_ERROR "vidivo_precompile: unknown kind ${kind}")
+  endif()
+endfunction()
+
+function(vidivo_no_testcase_dirs target)
+  if(NOT MSVC)
+    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  endif()
+endfunction()
+
 # Adds each listed sub-directory. A listed directory without a CMakeLists.txt stops the
 # configure: a forgotten file must not make an area vanish from the build unnoticed.
 function(vidivo_add_subdirs)
@@ -62,6 +98,10 @@ function(vidivo_add_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_NO_TEST_MAIN)
     target_link_libraries(${name} PRIVATE vidivo_test_support)
+    if(POS_PRECOMPILED_HEADERS)
+      target_precompile_headers(${name} REUSE_FROM vidivo_test_support)
+      vidivo_no_testcase_dirs(${name})
+    endif()
   endif()
   vidivo_warnings(${name})
   # WRAPPER: a script that runs the test executable (given as its arguments).
