@@ -1,5 +1,7 @@
 #include "store_operations.h"
+#include "store_seed.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,10 +11,9 @@ namespace
 {
 
 using Time = std::chrono::system_clock::time_point;
+using seed::kTenant;
 using std::chrono::hours;
 using std::chrono::minutes;
-
-constexpr const char *kTenant = "tnt_vidivo_demo";
 
 struct Line {
     int product; // 1-based index into the catalogue
@@ -89,122 +90,12 @@ private:
     SalesState &state_;
 };
 
-Json customer(const char *id, const char *name, Json group, Json phone, Json email, Json code,
-              Json notes, const char *tenant = kTenant)
-{
-    return {{"id", id},
-            {"tenant_id", tenant},
-            {"group_id", group},
-            {"name", name},
-            {"phone", phone},
-            {"email", email},
-            {"member_code", code},
-            {"notes", notes},
-            {"created_at", "2026-01-05T10:00:00Z"}};
-}
-
-Json promotion(const char *id, const char *name, Json description, const char *type, Json value,
-               const char *appliesTo, Json target, Json minimum, Json start, Json end, Json days,
-               Json store, bool active = true)
-{
-    Json p = {{"id", id},
-              {"tenant_id", kTenant},
-              {"name", name},
-              {"description", description},
-              {"promo_type", type},
-              {"value", value},
-              {"applies_to", appliesTo},
-              {"target_value", target},
-              {"min_order_amount", minimum},
-              {"start_time", start},
-              {"end_time", end},
-              {"days_of_week", days},
-              {"valid_from", nullptr},
-              {"valid_until", nullptr},
-              {"is_active", active},
-              {"created_at", "2026-01-02T08:00:00Z"}};
-    if (!store.is_null()) {
-        p["store_id"] = store; // administration templates carry no store
-    }
-    return p;
-}
-
 } // namespace
 
-SalesState buildSalesSeed(const WorkspaceData &data, Time now)
+void seed::addSalesHistory(SalesState &s, const WorkspaceData &data, Time now)
 {
-    SalesState s;
     s.orders.reserve(512); // references to seeded orders are held while more are added
     Builder b(data, s);
-
-    // Customer groups and members (MBR-… codes are what the scanner reads).
-    s.groups = {
-        {{"id", "grp_vip"},
-         {"tenant_id", kTenant},
-         {"name", "VIP Members"},
-         {"discount_type", "percentage"},
-         {"discount_value", 10.0},
-         {"created_at", "2026-01-02T08:00:00Z"}},
-        {{"id", "grp_staff"},
-         {"tenant_id", kTenant},
-         {"name", "Staff"},
-         {"discount_type", "percentage"},
-         {"discount_value", 20.0},
-         {"created_at", "2026-01-02T08:00:00Z"}},
-        {{"id", "grp_wholesale"},
-         {"tenant_id", kTenant},
-         {"name", "Wholesale"},
-         {"discount_type", "cash"},
-         {"discount_value", 5.0},
-         {"created_at", "2026-01-02T08:00:00Z"}},
-        {{"id", "grp_regulars"},
-         {"tenant_id", kTenant},
-         {"name", "Regulars"},
-         {"discount_type", "none"},
-         {"discount_value", 0.0},
-         {"created_at", "2026-01-02T08:00:00Z"}},
-        {{"id", "grp_other"},
-         {"tenant_id", "tnt_other_demo"},
-         {"name", "Other Club"},
-         {"discount_type", "percentage"},
-         {"discount_value", 5.0},
-         {"created_at", "2026-01-02T08:00:00Z"}},
-    };
-    s.customers = {
-        customer("cus_0001", "Ann Lee", "grp_vip", "+1 555 0101", "ann.lee@example.test",
-                 "MBR-1001", "Prefers oat milk"),
-        customer("cus_0002", "Ben Ortiz", "grp_staff", "+1 555 0102", nullptr, "MBR-1002", nullptr),
-        customer("cus_0003", "Chloe Park", "grp_wholesale", "+1 555 0103", "orders@parkcafe.test",
-                 "MBR-1003", "Invoices monthly"),
-        customer("cus_0004", "Dev Patel", "grp_regulars", "+1 555 0104", nullptr, "MBR-1004",
-                 nullptr),
-        customer("cus_0005", "Eva Novak", nullptr, nullptr, nullptr, nullptr, nullptr),
-        customer("cus_0006", "Femi Adeyemi", "grp_retired", "+1 555 0106", nullptr, "MBR-1006",
-                 "Group no longer exists"),
-        customer("cus_0007", "Gina Rossi", "grp_vip", "+1 555 0107", nullptr, "MBR-1007", nullptr),
-        customer("cus_oth_1", "Otto Member", "grp_other", "+44 20 7946 0000", nullptr, "MBR-9001",
-                 nullptr, "tnt_other_demo"),
-    };
-    s.counters["cus"] = 7;
-
-    s.promotions = {
-        promotion("prm_tpl_weekend", "Weekend 10% Off", "10% off orders of $50 or more on weekends",
-                  "percentage_off", 10.0, "order", nullptr, 50.0, nullptr, nullptr, "6,7", nullptr),
-        promotion("prm_tpl_coffee_hh", "Coffee Happy Hour",
-                  "50 cents off every coffee, 15:00-17:00", "happy_hour", 0.5, "category", "Coffee",
-                  nullptr, "15:00", "17:00", "1,2,3,4,5", nullptr),
-        promotion("prm_tpl_bakery_bogo", "Bakery Buy 2 Get 1", nullptr, "bogo", nullptr, "category",
-                  "Bakery", nullptr, nullptr, nullptr, nullptr, nullptr),
-        promotion("prm_tpl_clearance", "Summer Clearance", "Paused", "percentage_off", 30.0,
-                  "order", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false),
-        promotion("prm_dtn_5off", "Downtown $5 Off $40", nullptr, "cash_off", 5.0, "order", nullptr,
-                  40.0, nullptr, nullptr, nullptr, "str_downtown"),
-        promotion("prm_dtn_tee", "Classic Tee 20%", "20% off the Classic Tee", "percentage_off",
-                  20.0, "product", "prd_001", nullptr, nullptr, nullptr, nullptr, "str_downtown"),
-        promotion("prm_hbr_morning", "Harbour Morning Coffee", "15% off coffee before 10:00",
-                  "percentage_off", 15.0, "category", "Coffee", nullptr, "07:00", "10:00", nullptr,
-                  "str_harbour"),
-    };
 
     const auto ago = [&](int days, int hour) {
         return now - hours(24 * days) + hours(hour) - hours(12);
@@ -311,45 +202,15 @@ SalesState buildSalesSeed(const WorkspaceData &data, Time now)
                          return a.order["created_at"].get<std::string>() <
                                 o.order["created_at"].get<std::string>();
                      });
+}
 
-    // The same inbox for every member of the demo workspace.
-    int n = 0;
-    for (const Account &a : data.accounts) {
-        if (a.tenantId != kTenant) {
-            continue;
-        }
-        const auto entry = [&](const char *code, const char *priority, Json parameters, Time at,
-                               Json read, Json dismissed) {
-            char id[32];
-            std::snprintf(id, sizeof id, "ntf_%04d", ++n);
-            s.notifications.push_back({{"id", id},
-                                       {"tenant_id", kTenant},
-                                       {"user_id", a.userId},
-                                       {"code", code},
-                                       {"priority", priority},
-                                       {"parameters", parameters},
-                                       {"created_at", StoreClock::isoUtc(at)},
-                                       {"read_at", read},
-                                       {"dismissed_at", dismissed}});
-        };
-        const Json yesterday = StoreClock::isoUtc(now - hours(20));
-        entry("order.review_required", "high",
-              {{"title", "Sale needs review"},
-               {"message", "Receipt ORD-418230 asked for more Denim Jackets than were in stock."}},
-              now - hours(47), yesterday, yesterday);
-        entry("shift.closed", "normal",
-              {{"message", "Downtown Store closed its shift with a drawer discrepancy of -$4.50."}},
-              now - hours(21), yesterday, nullptr);
-        entry("promotion.expiring", "normal",
-              {{"title", "Weekend 10% Off ends soon"}, {"message", 42}}, now - hours(5), nullptr,
-              nullptr);
-        entry("system.maintenance_window", "high", nullptr, now - hours(2), nullptr, nullptr);
-        entry("inventory.low_stock", "high",
-              {{"title", "Low stock: Sourdough Loaf"},
-               {"message", "Only 5.5 left in Downtown Store."}},
-              now - minutes(20), nullptr, nullptr);
-    }
-    s.counters["ntf"] = n;
+SalesState buildSalesSeed(const WorkspaceData &data, Time now)
+{
+    SalesState s;
+    seed::addCustomers(s);
+    seed::addPromotions(s);
+    seed::addSalesHistory(s, data, now);
+    seed::addNotifications(s, data, now);
     return s;
 }
 

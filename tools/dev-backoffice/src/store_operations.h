@@ -61,11 +61,14 @@ Json orderFromPayload(const Json &payload, const std::string &id, const std::str
 // What tells two posted bodies apart (member order does not).
 std::string requestKeyOf(const Json &body);
 
-// The seeded sales history, shifts, promotions, customers and notifications, dated from `now`.
+// The seeded sales history, shifts, promotions, customers and notifications, dated from `now`
+// (sales_seed.cpp).
 SalesState buildSalesSeed(const WorkspaceData &data, std::chrono::system_clock::time_point now);
 
 // Endpoints for selling, returns, approvals, promotions, customers, shifts, reports,
 // notifications and desktop updates. Not thread-safe: the server calls it under its mutex.
+// store_operations.cpp holds the dispatch and the shared lookups; each resource has its own
+// <resource>_operations.cpp with its endpoints and its part of the seed (store_seed.h).
 class StoreOperations
 {
 public:
@@ -88,37 +91,45 @@ public:
 private:
     using Time = std::chrono::system_clock::time_point;
 
+    // order_operations.cpp
     ApiReply postOrder(const ApiRequest &r, const CallerScope &c);
     ApiReply listOrders(const CallerScope &c);
     ApiReply listConflicts(const CallerScope &c);
     ApiReply resolveConflict(const std::string &id, const CallerScope &c);
     ApiReply refund(const std::string &orderId, const ApiRequest &r, const CallerScope &c);
+    // approval_operations.cpp
     ApiReply authorize(const ApiRequest &r, const CallerScope &c);
+    // promotion_operations.cpp
     ApiReply listPromotions(const CallerScope &c);
     ApiReply createPromotion(const ApiRequest &r, const CallerScope &c);
     ApiReply deletePromotion(const std::string &id, const CallerScope &c);
     ApiReply evaluate(const ApiRequest &r, const CallerScope &c);
+    // customer_operations.cpp
     ApiReply listCustomers(const ApiRequest &r, const CallerScope &c);
     ApiReply saveCustomer(const ApiRequest &r, const CallerScope &c, const std::string &id);
     ApiReply deleteCustomer(const std::string &id, const CallerScope &c);
     ApiReply listGroups(const CallerScope &c);
     ApiReply saveGroup(const ApiRequest &r, const CallerScope &c, const std::string &id);
     ApiReply deleteGroup(const std::string &id, const CallerScope &c);
+    std::optional<Json> namedRecordBody(const ApiRequest &r, std::vector<Json> &list,
+                                        const CallerScope &c, const std::string &id,
+                                        const std::string &what, Json *&existing, ApiReply &error);
+    // shift_operations.cpp
     ApiReply activeShift(const CallerScope &c);
     ApiReply openShift(const ApiRequest &r, const CallerScope &c);
     ApiReply closeShift(const std::string &id, const ApiRequest &r, const CallerScope &c);
     ApiReply shiftReport(const std::string &id, const CallerScope &c);
     ApiReply analytics(const CallerScope &c);
+    // notification_operations.cpp
     ApiReply inbox(const CallerScope &c);
     ApiReply markNotification(const std::string &id, const char *field, const CallerScope &c);
+    // update_operations.cpp
     ApiReply updateCheck(const ApiRequest &r, const CallerScope &c);
 
+    // store_operations.cpp: lookups the endpoint files share
     bool visibleStore(const CallerScope &c, const std::string &storeId) const;
     OrderRecord *findOrder(const CallerScope &c, const std::string &id);
     Json *findIn(std::vector<Json> &list, const std::string &tenantId, const std::string &id);
-    std::optional<Json> namedRecordBody(const ApiRequest &r, std::vector<Json> &list,
-                                        const CallerScope &c, const std::string &id,
-                                        const std::string &what, Json *&existing, ApiReply &error);
     Json *openShiftOf(const std::string &tenantId, const std::string &storeId);
     const Store *storeOf(const CallerScope &c) const;
     std::string nextId(const std::string &prefix);
