@@ -91,10 +91,11 @@ OfflineSyncService::OfflineSyncService(AppScope &scope) : m_scope(scope)
         if (online.flag() == true)
             requestSync();
     });
-    // Uploads need a signed-in session; queued orders wait for one and go once it arrives.
+    // Uploads need a session in a store (an e-mail sign-in with several stores has none until
+    // the store is confirmed); queued orders wait for one and go once it arrives.
     ApiSessionNotifier &session = scope.get<ApiSessionNotifier>();
-    connect(&session, &Notifier::stateChanged, this, [this, &session, &online] {
-        if (session.hasSession() && online.isOnline())
+    connect(&session, &Notifier::stateChanged, this, [this, &online] {
+        if (hasStoreSession() && online.isOnline())
             requestSync();
     });
 }
@@ -107,10 +108,15 @@ void OfflineSyncService::setSyncing(bool syncing)
     Q_EMIT isSyncingChanged();
 }
 
+bool OfflineSyncService::hasStoreSession() const
+{
+    const std::optional<ApiSession> &session = m_scope.get<ApiSessionNotifier>().state();
+    return session && session->storeId();
+}
+
 bool OfflineSyncService::canUpload() const
 {
-    return m_scope.get<IsOnlineNotifier>().isOnline() &&
-           m_scope.get<ApiSessionNotifier>().hasSession();
+    return m_scope.get<IsOnlineNotifier>().isOnline() && hasStoreSession();
 }
 
 void OfflineSyncService::requestSync()

@@ -50,7 +50,9 @@ private:
     static QCoro::Task<RunEnd> runQueue(QPointer<OfflineSyncService> self);
     static QCoro::Task<> runInBackground(QPointer<OfflineSyncService> self);
     void setSyncing(bool syncing);
+    // Online with a session that carries a store: an order sent without a store is refused.
     bool canUpload() const;
+    bool hasStoreSession() const;
 
     AppScope &m_scope;
     bool m_isSyncing = false;

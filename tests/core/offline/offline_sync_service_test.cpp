@@ -31,7 +31,8 @@ constexpr const char *kInvalid =
 std::string orderJson(const std::string &receiptId)
 {
     return R"({"receipt_id":")" + receiptId +
-           R"(","items":[{"product_id":"p1","quantity":2,"price":4.5}],"total":9.9})";
+           R"(","items":[{"product_id":"prd_001","quantity":2,"price":4.5}],"subtotal":9.0,)"
+           R"("tax_amount":0.9,"total":9.9})";
 }
 
 // Queued orders left by an earlier installation, a back office over TLS, and a register
@@ -100,7 +101,8 @@ protected:
     {
         run->scope.get<ApiSessionNotifier>().set(
             ApiSession(QString::fromStdString(bo().issueToken("owner@vidivo.test")),
-                       QStringLiteral("usr_owner"), QStringLiteral("tnt_vidivo_demo")));
+                       QStringLiteral("usr_owner"), QStringLiteral("tnt_vidivo_demo"),
+                       QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
     }
 
     void goOnline() { run->connectivity->report({ConnectionKinds::Ethernet}); }
@@ -384,6 +386,40 @@ TEST_F(SyncTest, OrdersWaitForASessionInsteadOfBeingRefused)
     signIn();
     finishRun();
     EXPECT_TRUE(table().empty());
+}
+
+TEST_F(SyncTest, OrdersWaitForTheStoreOfAMultiStoreSignIn)
+{
+    // The back office answers for itself: an order without a store would be refused for good.
+    queue({"A", "B"});
+    start(/*signedIn=*/false);
+    goOnline();
+    finishRun();
+
+    // An e-mail sign-in with several stores: a session without a store until one is confirmed.
+    auto &session = run->scope.get<ApiSessionNotifier>();
+    const ApiSession signedIn(QString::fromStdString(bo().issueToken("cashier@vidivo.test")),
+                              QStringLiteral("usr_cashier"), QStringLiteral("tnt_vidivo_demo"));
+    session.set(signedIn);
+    finishRun();
+    runTask(sync->syncAll()); // "Sync now" before the store is chosen
+    EXPECT_TRUE(attempts.empty());
+    EXPECT_TRUE(postedReceipts().empty());
+    EXPECT_EQ(table(),
+              (std::vector<QStringList>{{"A", "pending", kNull}, {"B", "pending", kNull}}));
+
+    // The store arrives: the queue goes, to that store.
+    session.set(
+        signedIn.copyWith(QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_harbour")));
+    EXPECT_TRUE(sync->isSyncing());
+    finishRun();
+    EXPECT_EQ(postedReceipts(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(table().empty());
+    for (const devbo::RecordedRequest &r : bo().requests()) {
+        if (r.path == kOrders) {
+            EXPECT_EQ(r.headers.at("x-store-id"), "str_harbour");
+        }
+    }
 }
 
 TEST(SyncRules, WhichFailuresAreRetried)
