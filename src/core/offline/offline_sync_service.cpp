@@ -57,6 +57,19 @@ QString refusalReason(const std::exception_ptr &error)
     }
 }
 
+// Why a stored row can never be sent, or none; otherwise `body` is the order to post.
+std::optional<QString> unsendableReason(const PendingOrder &row, nlohmann::ordered_json *body)
+{
+    if (row.openError)
+        return QStringLiteral("The stored order cannot be opened: ") + *row.openError;
+    // The parser's message would quote part of the order, which last_error keeps unsealed.
+    *body = nlohmann::ordered_json::parse(row.orderData.toStdString(), nullptr,
+                                          /*allow_exceptions=*/false);
+    if (body->is_discarded())
+        return QStringLiteral("The stored order is not JSON.");
+    return std::nullopt;
+}
+
 // Seconds as a decimal number, ".0" for whole values: 2347 ms is "2.347", 60000 ms is "60.0".
 QString secondsText(std::chrono::milliseconds wait)
 {
@@ -174,8 +187,20 @@ OfflineSyncService::runQueue(QPointer<OfflineSyncService> self)
     int delaySeconds = kFirstDelaySeconds;
     for (const PendingOrder &row : rows) {
         const QString receiptId = row.receiptId;
-        const nlohmann::ordered_json body =
-            nlohmann::ordered_json::parse(row.orderData.toStdString());
+        if (!self->canUpload())
+            co_return RunEnd::Stopped; // the rest waits for the next run
+        nlohmann::ordered_json body;
+        if (const std::optional<QString> reason = unsendableReason(row, &body)) {
+            // Marked, not deleted: the text stays for whoever can still read it. The rest of
+            // the queue goes on.
+            qWarning().noquote()
+                << QStringLiteral("Failed to sync offline order %1: %2").arg(receiptId, *reason);
+            auto marking = queue.markFailed(receiptId, *reason);
+            co_await std::move(marking);
+            if (!self)
+                co_return RunEnd::Abandoned;
+            continue;
+        }
 
         for (;;) {
             if (!self->canUpload())

@@ -27,7 +27,8 @@ public:
     bool isSyncing() const { return m_isSyncing; }
 
     // One run over the queue; returns at once while another run is going. Fails (with nothing
-    // sent) only when the queue cannot be read.
+    // sent) only when the queue cannot be read. A row that cannot be opened or is not JSON is
+    // marked failed with the reason and the run goes on.
     QCoro::Task<> syncAll();
     // Starts syncAll() without waiting for it; a failure is logged.
     Q_INVOKABLE void requestSync();
