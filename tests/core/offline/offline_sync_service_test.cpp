@@ -452,6 +452,28 @@ TEST_F(SyncTest, AnUnusableDeviceKeyFailsTheRunAndChangesNothing)
     EXPECT_FALSE(sync->isSyncing());
 }
 
+TEST_F(SyncTest, TlsFailuresAreRetriedAndTheRowStaysPending)
+{
+    // Kept pending rather than marked failed: an untrusted certificate (a proxy, a wrong clock,
+    // a renewed server certificate) says nothing about the order.
+    queue({"A"});
+    start(/*signedIn=*/true, /*trustBackOffice=*/false);
+    LogCapture log;
+    goOnline();
+    ASSERT_TRUE(waitUntil([&] { return run->clock->pendingSleepers() == 1; }));
+    run->clock->advance(60s);
+    ASSERT_TRUE(
+        waitUntil([&] { return attempts.size() == 2 && run->clock->pendingSleepers() == 1; }));
+    goOffline();
+    run->clock->advance(60s);
+    ASSERT_TRUE(waitUntil([&] { return !sync->isSyncing(); }));
+
+    EXPECT_EQ(attempts, (std::vector<std::string>{"A", "A"}));
+    EXPECT_TRUE(postedReceipts().empty());
+    EXPECT_EQ(table(), (std::vector<QStringList>{{"A", "pending", kNull}}));
+    EXPECT_EQ(log.joined().count("Transient sync error. Retrying order A in "), 2);
+}
+
 TEST_F(SyncTest, OrdersWaitForASessionInsteadOfBeingRefused)
 {
     queue({"A"});
