@@ -80,20 +80,6 @@ QString secondsText(std::chrono::milliseconds wait)
     return text;
 }
 
-// The status of an upload's reply. The order is accepted on 200 or 201 even when the reply's
-// body cannot be read.
-QCoro::Task<int> uploadStatus(QCoro::Task<HttpReply> posting)
-{
-    try {
-        const HttpReply reply = co_await std::move(posting);
-        co_return reply.status;
-    } catch (const HttpError &e) {
-        if (e.kind() != HttpErrorKind::Other || !(e.hasStatus(200) || e.hasStatus(201)))
-            throw;
-    }
-    co_return 201;
-}
-
 } // namespace
 
 OfflineSyncService::OfflineSyncService(AppScope &scope) : m_scope(scope)
@@ -209,9 +195,9 @@ OfflineSyncService::runQueue(QPointer<OfflineSyncService> self)
             std::exception_ptr error;
             try {
                 Q_EMIT self->uploadStarting(receiptId);
-                auto posting = uploadStatus(
-                    client.sendForReply("POST", QString::fromLatin1(kOrdersPath), {}, body, {}));
-                const int status = co_await std::move(posting);
+                auto posting =
+                    client.sendForReply("POST", QString::fromLatin1(kOrdersPath), {}, body, {});
+                const int status = (co_await std::move(posting)).status;
                 if (!self)
                     co_return RunEnd::Abandoned;
                 if (status == 200 || status == 201) {
