@@ -222,11 +222,13 @@ QCoro::Task<HttpReply> HttpClient::sendForReply(QByteArray verb, QString path, H
     const QByteArray bytes = reply->isOpen() ? reply->readAll() : QByteArray();
     if (auto failure = self->failureOf(reply.get(), bytes, sentToken))
         throw std::move(*failure);
-    auto decoded = HttpBody::decodeJson(bytes);
-    if (!decoded)
-        throw HttpError(HttpErrorKind::Other, httpStatusOf(reply.get()), nullptr,
-                        QNetworkReply::NoError, QStringLiteral("reply is not JSON"));
-    co_return HttpReply{httpStatusOf(reply.get()).value_or(0), std::move(*decoded)};
+    // The server did what was asked (a sale accepted must never read as failed): a body that is
+    // not JSON is left to the readers that need one.
+    std::optional<nlohmann::ordered_json> decoded = HttpBody::decodeJson(bytes);
+    HttpReply result{httpStatusOf(reply.get()).value_or(0), nullptr, !decoded};
+    if (decoded)
+        result.body = std::move(*decoded);
+    co_return result;
 }
 
 QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, HttpQuery query,

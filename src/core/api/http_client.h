@@ -36,16 +36,19 @@ struct HttpRequestOptions {
     std::optional<HttpCancelToken> cancel; // lets the caller cancel the request
 };
 
-// A successful reply: its status (200-299) and decoded JSON body (an empty body is null).
+// A successful reply: its status (200-299) and decoded JSON body. An empty body is null; so is a
+// body that is not JSON (`bodyNotJson`), which only a reader that needs the body refuses.
 struct HttpReply {
     int status = 0;
     nlohmann::ordered_json body;
+    bool bodyNotJson = false;
 };
 
 // httpClientProvider: the one client for back-office calls. Paths are relative to the base URL,
-// bodies and replies are JSON (an empty reply is null). Every request carries the default headers
-// and the session headers read when it starts; a 401 reply clears the session. Failures throw
-// HttpError; ApiException::fromHttpError turns them into the operator's text.
+// bodies and replies are JSON. Every status 200-299 is a success, whatever its body: an empty
+// body or one that is not JSON is null. Every request carries the default headers and the
+// session headers read when it starts; a 401 reply clears the session. Failures throw HttpError;
+// ApiException::fromHttpError turns them into the operator's text.
 class HttpClient : public QObject
 {
     Q_OBJECT
@@ -70,7 +73,8 @@ public:
     QCoro::Task<nlohmann::ordered_json> send(QByteArray verb, QString path, HttpQuery query,
                                              nlohmann::ordered_json body,
                                              HttpRequestOptions options);
-    // As send(), for callers that branch on which success status came back.
+    // As send(), for callers that branch on which success status came back or must tell an
+    // empty body from one that is not JSON.
     QCoro::Task<HttpReply> sendForReply(QByteArray verb, QString path, HttpQuery query,
                                         nlohmann::ordered_json body, HttpRequestOptions options);
 

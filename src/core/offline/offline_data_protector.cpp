@@ -34,6 +34,11 @@ QCoro::Task<QString> OfflineDataProtector::unprotect(QString text)
     co_return SealedEnvelope::open(deviceKey, text);
 }
 
+QCoro::Task<> OfflineDataProtector::loadKey()
+{
+    co_await key();
+}
+
 QCoro::Task<QByteArray> OfflineDataProtector::key()
 {
     // A copy: QCoro moves from an lvalue given to co_return.

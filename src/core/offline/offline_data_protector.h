@@ -29,6 +29,8 @@ public:
     QCoro::Task<QString> protect(QString text);
     // Opens a sealed text; any other text comes back unchanged.
     QCoro::Task<QString> unprotect(QString text);
+    // Looks up (or creates) the device key now; fails as unprotect() would without one.
+    QCoro::Task<> loadKey();
 
 private:
     QCoro::Task<QByteArray> key();

@@ -2,11 +2,13 @@
 
 #include "core/format/decimal_text.h"
 #include "core/offline/offline_data_protector.h"
+#include "core/offline/sealed_envelope.h"
 #include "core/offline/sqlite_error.h"
 #include "core/platform/app_paths.h"
 #include "core/state/app_scope.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -339,19 +341,28 @@ QCoro::Task<QList<PendingOrder>> OfflineQueue::getPending()
             return out;
         });
 
-    // Opened concurrently; the result keeps the order of the select.
+    // The key first: without it no row can be judged. With it, one row that does not open must
+    // not hold up the others, so each keeps its own error.
     OfflineDataProtector &protector = m_scope.get<OfflineDataProtector>();
-    std::vector<QCoro::Task<QString>> opening;
-    opening.reserve(rows.size());
-    for (const PendingRow &row : rows)
-        opening.push_back(protector.unprotect(fromUtf8(row.orderData)));
+    if (std::any_of(rows.begin(), rows.end(), [](const PendingRow &row) {
+            return OfflineDataProtector::isProtected(fromUtf8(row.orderData));
+        })) {
+        co_await protector.loadKey();
+    }
 
     QList<PendingOrder> result;
     result.reserve(qsizetype(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         PendingOrder order;
         order.receiptId = fromUtf8(rows[i].receiptId);
-        order.orderData = co_await std::move(opening[i]);
+        try {
+            auto opening = protector.unprotect(fromUtf8(rows[i].orderData));
+            order.orderData = co_await std::move(opening);
+        } catch (const SealingUnavailableError &) {
+            throw;
+        } catch (const std::exception &e) {
+            order.openError = QString::fromUtf8(e.what());
+        }
         order.createdAt = fromUtf8(rows[i].createdAt);
         order.status = fromUtf8(rows[i].status);
         if (rows[i].lastError)

@@ -27,8 +27,10 @@ public:
     // share it. A failed opening is forgotten, so the next call tries again.
     QCoro::Task<> database();
 
-    // Rows with status "pending", oldest first, with their order texts opened. Fails as a whole
-    // when one row cannot be opened.
+    // Rows with status "pending", oldest first, with their order texts opened. A row that cannot
+    // be opened (another device's key, a changed or malformed envelope) comes back with its
+    // error; the call fails as a whole only when no row could be opened (no usable device key,
+    // the cipher unavailable).
     QCoro::Task<QList<PendingOrder>> getPending();
     // Deletes the row.
     QCoro::Task<> markSynced(QString receiptId);

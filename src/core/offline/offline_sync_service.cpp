@@ -57,6 +57,19 @@ QString refusalReason(const std::exception_ptr &error)
     }
 }
 
+// Why a stored row can never be sent, or none; otherwise `body` is the order to post.
+std::optional<QString> unsendableReason(const PendingOrder &row, nlohmann::ordered_json *body)
+{
+    if (row.openError)
+        return QStringLiteral("The stored order cannot be opened: ") + *row.openError;
+    // The parser's message would quote part of the order, which last_error keeps unsealed.
+    *body = nlohmann::ordered_json::parse(row.orderData.toStdString(), nullptr,
+                                          /*allow_exceptions=*/false);
+    if (body->is_discarded())
+        return QStringLiteral("The stored order is not JSON.");
+    return std::nullopt;
+}
+
 // Seconds as a decimal number, ".0" for whole values: 2347 ms is "2.347", 60000 ms is "60.0".
 QString secondsText(std::chrono::milliseconds wait)
 {
@@ -65,20 +78,6 @@ QString secondsText(std::chrono::milliseconds wait)
     if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
         text += QStringLiteral(".0");
     return text;
-}
-
-// The status of an upload's reply. The order is accepted on 200 or 201 even when the reply's
-// body cannot be read.
-QCoro::Task<int> uploadStatus(QCoro::Task<HttpReply> posting)
-{
-    try {
-        const HttpReply reply = co_await std::move(posting);
-        co_return reply.status;
-    } catch (const HttpError &e) {
-        if (e.kind() != HttpErrorKind::Other || !(e.hasStatus(200) || e.hasStatus(201)))
-            throw;
-    }
-    co_return 201;
 }
 
 } // namespace
@@ -91,10 +90,11 @@ OfflineSyncService::OfflineSyncService(AppScope &scope) : m_scope(scope)
         if (online.flag() == true)
             requestSync();
     });
-    // Uploads need a signed-in session; queued orders wait for one and go once it arrives.
+    // Uploads need a session in a store (an e-mail sign-in with several stores has none until
+    // the store is confirmed); queued orders wait for one and go once it arrives.
     ApiSessionNotifier &session = scope.get<ApiSessionNotifier>();
-    connect(&session, &Notifier::stateChanged, this, [this, &session, &online] {
-        if (session.hasSession() && online.isOnline())
+    connect(&session, &Notifier::stateChanged, this, [this, &online] {
+        if (hasStoreSession() && online.isOnline())
             requestSync();
     });
 }
@@ -107,10 +107,15 @@ void OfflineSyncService::setSyncing(bool syncing)
     Q_EMIT isSyncingChanged();
 }
 
+bool OfflineSyncService::hasStoreSession() const
+{
+    const std::optional<ApiSession> &session = m_scope.get<ApiSessionNotifier>().state();
+    return session && session->storeId();
+}
+
 bool OfflineSyncService::canUpload() const
 {
-    return m_scope.get<IsOnlineNotifier>().isOnline() &&
-           m_scope.get<ApiSessionNotifier>().hasSession();
+    return m_scope.get<IsOnlineNotifier>().isOnline() && hasStoreSession();
 }
 
 void OfflineSyncService::requestSync()
@@ -168,8 +173,20 @@ OfflineSyncService::runQueue(QPointer<OfflineSyncService> self)
     int delaySeconds = kFirstDelaySeconds;
     for (const PendingOrder &row : rows) {
         const QString receiptId = row.receiptId;
-        const nlohmann::ordered_json body =
-            nlohmann::ordered_json::parse(row.orderData.toStdString());
+        if (!self->canUpload())
+            co_return RunEnd::Stopped; // the rest waits for the next run
+        nlohmann::ordered_json body;
+        if (const std::optional<QString> reason = unsendableReason(row, &body)) {
+            // Marked, not deleted: the text stays for whoever can still read it. The rest of
+            // the queue goes on.
+            qWarning().noquote()
+                << QStringLiteral("Failed to sync offline order %1: %2").arg(receiptId, *reason);
+            auto marking = queue.markFailed(receiptId, *reason);
+            co_await std::move(marking);
+            if (!self)
+                co_return RunEnd::Abandoned;
+            continue;
+        }
 
         for (;;) {
             if (!self->canUpload())
@@ -178,9 +195,9 @@ OfflineSyncService::runQueue(QPointer<OfflineSyncService> self)
             std::exception_ptr error;
             try {
                 Q_EMIT self->uploadStarting(receiptId);
-                auto posting = uploadStatus(
-                    client.sendForReply("POST", QString::fromLatin1(kOrdersPath), {}, body, {}));
-                const int status = co_await std::move(posting);
+                auto posting =
+                    client.sendForReply("POST", QString::fromLatin1(kOrdersPath), {}, body, {});
+                const int status = (co_await std::move(posting)).status;
                 if (!self)
                     co_return RunEnd::Abandoned;
                 if (status == 200 || status == 201) {

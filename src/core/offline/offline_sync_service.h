@@ -27,7 +27,8 @@ public:
     bool isSyncing() const { return m_isSyncing; }
 
     // One run over the queue; returns at once while another run is going. Fails (with nothing
-    // sent) only when the queue cannot be read.
+    // sent) only when the queue cannot be read. A row that cannot be opened or is not JSON is
+    // marked failed with the reason and the run goes on.
     QCoro::Task<> syncAll();
     // Starts syncAll() without waiting for it; a failure is logged.
     Q_INVOKABLE void requestSync();
@@ -50,7 +51,9 @@ private:
     static QCoro::Task<RunEnd> runQueue(QPointer<OfflineSyncService> self);
     static QCoro::Task<> runInBackground(QPointer<OfflineSyncService> self);
     void setSyncing(bool syncing);
+    // Online with a session that carries a store: an order sent without a store is refused.
     bool canUpload() const;
+    bool hasStoreSession() const;
 
     AppScope &m_scope;
     bool m_isSyncing = false;

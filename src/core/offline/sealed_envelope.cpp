@@ -26,7 +26,7 @@ const EVP_CIPHER *aesGcm()
     static const std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(
         EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr), &EVP_CIPHER_free);
     if (!cipher)
-        throw std::runtime_error("AES-256-GCM is not available.");
+        throw SealingUnavailableError("AES-256-GCM is not available.");
     return cipher.get();
 }
 
@@ -36,7 +36,7 @@ CipherContext newContext()
 {
     CipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!ctx)
-        throw std::runtime_error("Cannot create a cipher context.");
+        throw SealingUnavailableError("Cannot create a cipher context.");
     return ctx;
 }
 
@@ -192,7 +192,7 @@ QString SealedEnvelope::seal(const QByteArray &key, const QByteArray &nonce, con
                                                int(input.size())) != 1) ||
         EVP_EncryptFinal_ex(ctx.get(), bytes(cipherText) + written, &finalWritten) != 1 ||
         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, int(kTagSize), bytes(tag)) != 1)
-        throw std::runtime_error("Sealing offline data failed.");
+        throw SealingUnavailableError("Sealing offline data failed.");
 
     // Built by hand: the members are fixed, in this order, and their values are base64url.
     QByteArray json;
@@ -236,10 +236,10 @@ QString SealedEnvelope::open(const QByteArray &key, const QString &sealed)
         (!cipherText.isEmpty() &&
          EVP_DecryptUpdate(ctx.get(), bytes(plain), &written, bytes(cipherText),
                            int(cipherText.size())) != 1))
-        throw std::runtime_error("Opening offline data failed.");
+        throw SealingUnavailableError("Opening offline data failed.");
     QByteArray tagCopy = tag;
     if (EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, int(kTagSize), bytes(tagCopy)) != 1)
-        throw std::runtime_error("Opening offline data failed.");
+        throw SealingUnavailableError("Opening offline data failed.");
     int finalWritten = 0;
     if (EVP_DecryptFinal_ex(ctx.get(), bytes(plain) + written, &finalWritten) != 1)
         throw StateError(authenticationFailedMessage());

@@ -223,6 +223,8 @@ TEST_F(HttpClientTest, ErrorRepliesMapAsTheTableSays)
          "NETWORK_ERROR", "The server request failed."},
         {"plain text body", 502, "Bad Gateway", "text/plain", "NETWORK_ERROR",
          "The server request failed."},
+        {"HTML page", 404, "<html><body>Not found</body></html>", "text/html", "NETWORK_ERROR",
+         "The server request failed."},
         {"malformed JSON", 500, R"({"error":{"code":"X")", "application/json", "NETWORK_ERROR",
          "The server request failed."},
         {"no body", 503, "", "application/json", "NETWORK_ERROR", "The server request failed."},
@@ -243,21 +245,50 @@ TEST_F(HttpClientTest, ErrorRepliesMapAsTheTableSays)
     }
 }
 
-TEST_F(HttpClientTest, UnreadableSuccessReplyIsAFailureNotACrash)
+TEST_F(HttpClientTest, EverySuccessStatusIsASuccessWhateverItsBody)
+{
+    // A sale the server accepted must never be reported as failed because of its reply's body:
+    // readers that need a body judge the null themselves.
+    signIn();
+    const struct {
+        const char *name;
+        int status;
+        std::string body;
+        const char *contentType;
+    } cases[] = {
+        {"HTML page", 200, "<html>hello</html>", "text/html"},
+        {"plain text", 201, "created", "text/plain"},
+        {"JSON cut short", 202, R"({"id":)", "application/json"},
+        {"nested deeper than the limit", 200, std::string(100000, '['), "application/json"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        bo().forceReply("/api/v1/probe", c.status, c.body, c.contentType);
+        const HttpReply reply = runTask(client().sendForReply(
+            "POST", QStringLiteral("/api/v1/probe"), {}, ordered_json{{"a", 1}}, {}));
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_TRUE(reply.body.is_null());
+        EXPECT_TRUE(reply.bodyNotJson) << "for the readers that need a body";
+        EXPECT_TRUE(runTask(client().get(QStringLiteral("/api/v1/probe"))).is_null());
+    }
+    // An empty body is null as well.
+    bo().forceReply("/api/v1/probe", 204, "");
+    const HttpReply empty =
+        runTask(client().sendForReply("DELETE", QStringLiteral("/api/v1/probe"), {}, {}, {}));
+    EXPECT_EQ(empty.status, 204);
+    EXPECT_TRUE(empty.body.is_null());
+    EXPECT_FALSE(empty.bodyNotJson);
+}
+
+TEST_F(HttpClientTest, AReplyLargerThanTheLimitIsCutOff)
 {
     signIn();
-    bo().forceReply("/api/v1/probe", 200, "<html>hello</html>", "text/html");
-    const HttpError e = failureOf(client().get(QStringLiteral("/api/v1/probe")));
-    EXPECT_EQ(e.kind(), HttpErrorKind::Other);
-    EXPECT_EQ(ApiException::fromHttpError(e).message(),
-              QStringLiteral("The server request failed."));
-    // A reply larger than the client keeps in memory is cut off, not buffered without end.
+    // Not buffered without end; an incomplete body cannot tell the call's outcome.
     bo().forceReply("/api/v1/probe", 200, std::string(HttpBody::kMaxBytes + 4096, ' '));
     const HttpError huge = failureOf(client().get(QStringLiteral("/api/v1/probe")));
     EXPECT_EQ(huge.kind(), HttpErrorKind::Other) << huge.what();
-    bo().forceReply("/api/v1/probe", 200, std::string(100000, '['));
-    EXPECT_EQ(failureOf(client().get(QStringLiteral("/api/v1/probe"))).kind(),
-              HttpErrorKind::Other);
+    EXPECT_EQ(ApiException::fromHttpError(huge).message(),
+              QStringLiteral("The server request failed."));
 }
 
 TEST_F(HttpClientTest, A401ClearsTheSessionAndA403KeepsIt)

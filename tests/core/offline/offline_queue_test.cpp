@@ -314,19 +314,38 @@ TEST_F(QueueTest, EarlyCallersShareOneOpeningAndAFailedOpeningIsNotKept)
         EXPECT_TRUE(row[0].startsWith("enc:v1:"));
 }
 
-TEST_F(QueueTest, OneRowThatCannotBeOpenedFailsTheWholeRead)
+TEST_F(QueueTest, ARowThatCannotBeOpenedComesBackWithItsError)
 {
     makeVersion1File();
     {
         ProgramRun first(dir.path());
         EXPECT_EQ(runTask(first.scope.get<OfflineQueue>().getPendingCount()), 2);
     }
-    // The key was lost: the rows sealed under it no longer open.
+    RawDatabase(dbPath()).exec("INSERT INTO pending_orders (receipt_id, order_data, created_at) "
+                               "VALUES ('R-3', '{\"receipt_id\":\"R-3\"}', "
+                               "'2025-06-03T09:00:00.000')");
+    // The key was lost: the rows sealed under it no longer open; the row sealed under the new
+    // key does.
     ProgramRun later(dir.path());
     later.random->bytes(7); // not the first run's random stream, so not its key
     auto &queue = later.scope.get<OfflineQueue>();
-    EXPECT_EQ(failureOf(queue.getPending()), "Offline transaction data failed authentication.");
-    EXPECT_EQ(runTask(queue.getPendingCount()), 2) << "the rows are left as they were";
+    const QList<PendingOrder> pending = runTask(queue.getPending());
+    ASSERT_EQ(pending.size(), 3);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(pending[i].receiptId, QStringLiteral("R-%1").arg(i + 1));
+        EXPECT_EQ(pending[i].openError,
+                  QStringLiteral("Offline transaction data failed authentication."));
+        EXPECT_TRUE(pending[i].orderData.isEmpty());
+    }
+    EXPECT_EQ(pending[2].orderData, QStringLiteral(R"({"receipt_id":"R-3"})"));
+    EXPECT_FALSE(pending[2].openError);
+    EXPECT_EQ(runTask(queue.getPendingCount()), 3) << "the rows are left as they were";
+
+    // Without a key no row can be judged: the whole read fails.
+    ProgramRun noStore(dir.path());
+    noStore.secureStore->failReads = true;
+    EXPECT_EQ(failureOf(noStore.scope.get<OfflineQueue>().getPending()),
+              "Secure store read failed: unavailable");
 }
 
 TEST_F(QueueTest, AFileThatCannotBeOpenedFailsEachCall)

@@ -2,9 +2,11 @@
 #include "core/api/http_client.h"
 #include "core/api/http_error.h"
 #include "core/offline/is_online_notifier.h"
+#include "core/offline/offline_data_protector.h"
 #include "core/offline/offline_pending_count_notifier.h"
 #include "core/offline/offline_queue.h"
 #include "core/offline/offline_sync_service.h"
+#include "core/offline/sealed_envelope.h"
 #include "core/state/state_error.h"
 #include "dev_backoffice/dev_backoffice.h"
 #include "offline_fixture.h"
@@ -31,7 +33,26 @@ constexpr const char *kInvalid =
 std::string orderJson(const std::string &receiptId)
 {
     return R"({"receipt_id":")" + receiptId +
-           R"(","items":[{"product_id":"p1","quantity":2,"price":4.5}],"total":9.9})";
+           R"(","items":[{"product_id":"prd_001","quantity":2,"price":4.5}],"subtotal":9.0,)"
+           R"("tax_amount":0.9,"total":9.9})";
+}
+
+QString toBase64Url(const QByteArray &data)
+{
+    return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding));
+}
+
+// The sealed text with one character of its tag changed.
+QString tampered(const QString &sealed)
+{
+    const qsizetype prefix = QStringLiteral("enc:v1:").size();
+    const QByteArray inner =
+        QByteArray::fromBase64(sealed.mid(prefix).toLatin1(), QByteArray::Base64UrlEncoding);
+    json envelope = json::parse(inner.toStdString());
+    std::string tag = envelope["m"];
+    tag[0] = tag[0] == 'A' ? 'B' : 'A';
+    envelope["m"] = tag;
+    return sealed.left(prefix) + toBase64Url(QByteArray::fromStdString(envelope.dump()));
 }
 
 // Queued orders left by an earlier installation, a back office over TLS, and a register
@@ -62,27 +83,36 @@ protected:
     // Plain rows, oldest first in the given order.
     void queue(const std::vector<std::string> &receiptIds)
     {
+        std::vector<std::pair<std::string, QString>> rows;
+        for (const std::string &id : receiptIds)
+            rows.emplace_back(id, QString::fromStdString(orderJson(id)));
+        queueTexts(rows);
+    }
+
+    // Rows with the given order texts (plain or sealed), oldest first in the given order.
+    void queueTexts(const std::vector<std::pair<std::string, QString>> &rows)
+    {
         RawDatabase db(dbPath());
         db.exec("CREATE TABLE IF NOT EXISTS pending_orders (receipt_id TEXT PRIMARY KEY, "
                 "order_data TEXT NOT NULL, created_at TEXT NOT NULL)");
         db.exec("PRAGMA user_version = 1");
         int minute = 10;
-        for (const std::string &id : receiptIds) {
-            db.exec("INSERT INTO pending_orders VALUES ('" + id + "', '" + orderJson(id) +
+        for (const auto &[id, text] : rows) {
+            db.exec("INSERT INTO pending_orders VALUES ('" + id + "', '" + text.toStdString() +
                     "', '2025-06-01T09:" + std::to_string(minute++) + ":00.000')");
         }
     }
 
-    // Starts the program: scope, client, signed-in session.
-    void start(bool signedIn = true)
+    // Starts the program: scope, client, signed-in session. A client that does not trust the
+    // back office's CA fails every TLS handshake.
+    void start(bool signedIn = true, bool trustBackOffice = true)
     {
-        run = std::make_unique<ProgramRun>(dir.path());
+        run = std::make_unique<ProgramRun>(dir.path(), secrets);
         AppScope &scope = run->scope;
         auto &session = scope.get<ApiSessionNotifier>();
-        scope.provide<HttpClient>(
-            std::make_unique<HttpClient>(HttpClientConfig{QString::fromStdString(bo().baseUrl()),
-                                                          QString::fromStdString(bo().caFile())},
-                                         session, 250ms));
+        const QString ca = trustBackOffice ? QString::fromStdString(bo().caFile()) : QString();
+        scope.provide<HttpClient>(std::make_unique<HttpClient>(
+            HttpClientConfig{QString::fromStdString(bo().baseUrl()), ca}, session, 250ms));
         if (signedIn)
             signIn();
         count = &scope.get<OfflinePendingCountNotifier>();
@@ -100,7 +130,8 @@ protected:
     {
         run->scope.get<ApiSessionNotifier>().set(
             ApiSession(QString::fromStdString(bo().issueToken("owner@vidivo.test")),
-                       QStringLiteral("usr_owner"), QStringLiteral("tnt_vidivo_demo")));
+                       QStringLiteral("usr_owner"), QStringLiteral("tnt_vidivo_demo"),
+                       QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
     }
 
     void goOnline() { run->connectivity->report({ConnectionKinds::Ethernet}); }
@@ -142,7 +173,15 @@ protected:
         return out;
     }
 
+    QString orderData(const std::string &receiptId)
+    {
+        return RawDatabase(dbPath()).value("SELECT order_data FROM pending_orders WHERE "
+                                           "receipt_id = '" +
+                                           receiptId + "'");
+    }
+
     QTemporaryDir dir;
+    QMap<QString, QString> secrets; // the secure store's content at start
     std::unique_ptr<ProgramRun> run;
     OfflinePendingCountNotifier *count = nullptr;
     OfflineSyncService *sync = nullptr;
@@ -342,25 +381,97 @@ TEST_F(SyncTest, AnEmptyQueueSendsNothingAndLeavesTheCount)
     EXPECT_EQ(countChanges.count(), 0);
 }
 
-TEST_F(SyncTest, ARowThatCannotBeOpenedFailsTheRunAndSendsNothing)
+TEST_F(SyncTest, UnreadableRowsAreMarkedFailedAndTheOthersStillGo)
 {
-    queue({"A"});
-    {
-        ProgramRun earlier(dir.path());
-        runTask(earlier.scope.get<OfflineQueue>().getPendingCount()); // sealed under its key
-    }
-    start(); // a fresh secure store: the old key is gone
-    run->random->bytes(5);
+    const QByteArray deviceKey(SealedEnvelope::kKeySize, '\x42');
+    const QByteArray otherKey(SealedEnvelope::kKeySize, '\x24');
+    const QByteArray nonce(SealedEnvelope::kNonceSize, '\x07');
+    secrets[OfflineDataProtector::keyName()] = toBase64Url(deviceKey);
+    const std::vector<std::pair<std::string, QString>> rows = {
+        {"A", QString::fromStdString(orderJson("A"))},
+        {"B", SealedEnvelope::seal(otherKey, nonce, QString::fromStdString(orderJson("B")))},
+        {"C",
+         tampered(SealedEnvelope::seal(deviceKey, nonce, QString::fromStdString(orderJson("C"))))},
+        {"D", QStringLiteral("enc:v1:***")},
+        {"E", QStringLiteral(R"({"receipt_id":"E","items":[)")},
+        {"F", SealedEnvelope::seal(deviceKey, nonce, QString::fromStdString(orderJson("F")))},
+    };
+    queueTexts(rows);
     bo().forceReply(kOrders, 201, kCreated);
+    start();
+    LogCapture log;
+    goOnline();
+    finishRun();
+
+    EXPECT_EQ(postedReceipts(), (std::vector<std::string>{"A", "F"}));
+    const QString unopened = QStringLiteral("The stored order cannot be opened: ");
+    const std::vector<QStringList> left = table();
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_EQ(left[0], (QStringList{"B", "failed",
+                                    unopened + "Offline transaction data failed authentication."}));
+    EXPECT_EQ(left[1], (QStringList{"C", "failed",
+                                    unopened + "Offline transaction data failed authentication."}));
+    EXPECT_EQ(left[2].mid(0, 2), (QStringList{"D", "failed"}));
+    EXPECT_TRUE(left[2][2].startsWith(unopened)) << left[2][2].toStdString();
+    EXPECT_EQ(left[3], (QStringList{"E", "failed", "The stored order is not JSON."}));
+    // Kept as they were, for whoever can still read them.
+    EXPECT_EQ(orderData("B"), rows[1].second);
+    EXPECT_EQ(orderData("C"), rows[2].second);
+    EXPECT_EQ(orderData("D"), rows[3].second);
+    EXPECT_TRUE(orderData("E").startsWith("enc:v1:")) << "sealed at start like any plain row";
+    EXPECT_TRUE(log.joined().contains(
+        "Failed to sync offline order B: The stored order cannot be opened: Offline transaction "
+        "data failed authentication."));
+    EXPECT_TRUE(log.joined().contains("Failed to sync offline order E: The stored order is not "
+                                      "JSON."));
+    ASSERT_TRUE(waitUntil([&] { return count->state().hasData(); }));
+    EXPECT_EQ(count->state().value(), 4) << "failed rows still count";
+
+    // Failed rows are never sent again.
+    runTask(sync->syncAll());
+    EXPECT_EQ(postedReceipts(), (std::vector<std::string>{"A", "F"}));
+}
+
+TEST_F(SyncTest, AnUnusableDeviceKeyFailsTheRunAndChangesNothing)
+{
+    // The stored key is damaged: no row can be judged, so none is marked or sent.
+    secrets[OfflineDataProtector::keyName()] = QStringLiteral("c2hvcnQ");
+    queueTexts({{"A", SealedEnvelope::seal(QByteArray(SealedEnvelope::kKeySize, '\x42'),
+                                           QByteArray(SealedEnvelope::kNonceSize, '\x07'),
+                                           QString::fromStdString(orderJson("A")))}});
+    bo().forceReply(kOrders, 201, kCreated);
+    start();
     LogCapture log;
     goOnline();
     finishRun();
     EXPECT_TRUE(postedReceipts().empty());
-    EXPECT_TRUE(log.joined().contains(
-        "Failed to sync offline orders: Offline transaction data failed authentication."));
+    EXPECT_TRUE(log.joined().contains("Failed to sync offline orders: " +
+                                      OfflineDataProtector::invalidKeyMessage()));
     EXPECT_EQ(table(), (std::vector<QStringList>{{"A", "pending", kNull}}));
     EXPECT_THROW(runTask(sync->syncAll()), StateError);
     EXPECT_FALSE(sync->isSyncing());
+}
+
+TEST_F(SyncTest, TlsFailuresAreRetriedAndTheRowStaysPending)
+{
+    // Kept pending rather than marked failed: an untrusted certificate (a proxy, a wrong clock,
+    // a renewed server certificate) says nothing about the order.
+    queue({"A"});
+    start(/*signedIn=*/true, /*trustBackOffice=*/false);
+    LogCapture log;
+    goOnline();
+    ASSERT_TRUE(waitUntil([&] { return run->clock->pendingSleepers() == 1; }));
+    run->clock->advance(60s);
+    ASSERT_TRUE(
+        waitUntil([&] { return attempts.size() == 2 && run->clock->pendingSleepers() == 1; }));
+    goOffline();
+    run->clock->advance(60s);
+    ASSERT_TRUE(waitUntil([&] { return !sync->isSyncing(); }));
+
+    EXPECT_EQ(attempts, (std::vector<std::string>{"A", "A"}));
+    EXPECT_TRUE(postedReceipts().empty());
+    EXPECT_EQ(table(), (std::vector<QStringList>{{"A", "pending", kNull}}));
+    EXPECT_EQ(log.joined().count("Transient sync error. Retrying order A in "), 2);
 }
 
 TEST_F(SyncTest, OrdersWaitForASessionInsteadOfBeingRefused)
@@ -384,6 +495,40 @@ TEST_F(SyncTest, OrdersWaitForASessionInsteadOfBeingRefused)
     signIn();
     finishRun();
     EXPECT_TRUE(table().empty());
+}
+
+TEST_F(SyncTest, OrdersWaitForTheStoreOfAMultiStoreSignIn)
+{
+    // The back office answers for itself: an order without a store would be refused for good.
+    queue({"A", "B"});
+    start(/*signedIn=*/false);
+    goOnline();
+    finishRun();
+
+    // An e-mail sign-in with several stores: a session without a store until one is confirmed.
+    auto &session = run->scope.get<ApiSessionNotifier>();
+    const ApiSession signedIn(QString::fromStdString(bo().issueToken("cashier@vidivo.test")),
+                              QStringLiteral("usr_cashier"), QStringLiteral("tnt_vidivo_demo"));
+    session.set(signedIn);
+    finishRun();
+    runTask(sync->syncAll()); // "Sync now" before the store is chosen
+    EXPECT_TRUE(attempts.empty());
+    EXPECT_TRUE(postedReceipts().empty());
+    EXPECT_EQ(table(),
+              (std::vector<QStringList>{{"A", "pending", kNull}, {"B", "pending", kNull}}));
+
+    // The store arrives: the queue goes, to that store.
+    session.set(
+        signedIn.copyWith(QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_harbour")));
+    EXPECT_TRUE(sync->isSyncing());
+    finishRun();
+    EXPECT_EQ(postedReceipts(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(table().empty());
+    for (const devbo::RecordedRequest &r : bo().requests()) {
+        if (r.path == kOrders) {
+            EXPECT_EQ(r.headers.at("x-store-id"), "str_harbour");
+        }
+    }
 }
 
 TEST(SyncRules, WhichFailuresAreRetried)

@@ -279,6 +279,8 @@ TEST_F(CatalogTest, BadRepliesFallBackAndAnEmptyListEmptiesTheCatalogue)
         {"balances not a list", kBalances, 200, R"({"balances":[]})"},
         {"balances unauthorised for this call", kBalances, 403,
          R"({"error":{"code":"STORE_FORBIDDEN","message":"no"}})"},
+        {"a page that is not JSON", kProducts, 200, "<html>Sign in to the hotspot</html>"},
+        {"balances that are not JSON", kBalances, 200, "<html>Sign in to the hotspot</html>"},
     };
     for (const Case &c : failures) {
         SCOPED_TRACE(c.name);

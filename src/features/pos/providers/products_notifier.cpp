@@ -5,6 +5,7 @@
 #include "core/offline/offline_queue.h"
 #include "core/state/app_scope.h"
 #include "core/state/run_soon.h"
+#include "features/pos/models/catalog_format_error.h"
 #include "features/pos/models/catalog_mapping.h"
 
 #include <QDebug>
@@ -19,6 +20,14 @@ namespace
 
 const QString kProductsPath = QStringLiteral("/api/v1/ims/catalog/products");
 const QString kBalancesPath = QStringLiteral("/api/v1/ims/inventory/balances");
+
+// A list reply's body; one that is not JSON is a failure (a null body is an empty list).
+json listReply(HttpReply reply, const char *what)
+{
+    if (reply.bodyNotJson)
+        throw CatalogFormatError(std::string(what) + " is not JSON");
+    return std::move(reply.body);
+}
 
 QString describe(const std::exception_ptr &failure)
 {
@@ -77,13 +86,16 @@ QCoro::Task<> ProductsNotifier::loadFromBackend()
 
     std::exception_ptr failure;
     try {
-        auto productsRequest =
-            client.get(kProductsPath, HttpQuery{{QStringLiteral("limit"), QStringLiteral("100")}});
-        const json productsBody = co_await std::move(productsRequest);
+        auto productsRequest = client.sendForReply(
+            "GET", kProductsPath, HttpQuery{{QStringLiteral("limit"), QStringLiteral("100")}},
+            nullptr, {});
+        const json productsBody =
+            listReply(co_await std::move(productsRequest), "The product list");
         if (!self || !self->isCurrent(epoch))
             co_return;
-        auto balancesRequest = client.get(kBalancesPath);
-        const json balancesBody = co_await std::move(balancesRequest);
+        auto balancesRequest = client.sendForReply("GET", kBalancesPath, {}, nullptr, {});
+        const json balancesBody =
+            listReply(co_await std::move(balancesRequest), "The stock balances");
         if (!self || !self->isCurrent(epoch))
             co_return;
 
