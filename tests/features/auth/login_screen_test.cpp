@@ -8,6 +8,7 @@
 #include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFont>
 #include <QPointer>
 #include <QQuickItem>
@@ -381,6 +382,11 @@ TEST_F(LoginScreenTest, CodeFieldShowsItsLabelAndItsHint)
     ASSERT_TRUE(hint);
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->property("text").toString(), "6-digit code or recovery code");
+    if (const QString shots = qEnvironmentVariable("VIDIVO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QTest::qWait(300);
+        EXPECT_TRUE(window()->grabWindow().save(shots + QStringLiteral("/login-code-field.png")));
+    }
     // The label stays above the field once something is typed; the hint goes.
     typeKeys(QStringLiteral("12"));
     EXPECT_TRUE(label->isVisible());
