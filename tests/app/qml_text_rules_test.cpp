@@ -27,9 +27,9 @@ namespace
 {
 
 struct QmlObject {
-    QString type;     // as written, e.g. "T.Label"
-    int line = 0;     // 1-based line of the declaration
-    QString ownText;  // the body without nested objects and blocks
+    QString type;    // as written, e.g. "T.Label"
+    int line = 0;    // 1-based line of the declaration
+    QString ownText; // the body without nested objects and blocks
     bool richMarked = false;
 };
 
@@ -68,8 +68,8 @@ private:
 
     void parse(const QString &s)
     {
-        static const QRegularExpression declaration(
-            QStringLiteral(R"((?:^|[\s:;{\[,])([A-Z][\w]*(?:\.[A-Z][\w]*)*)(?:\s+on\s+[\w.]+)?\s*$)"));
+        static const QRegularExpression declaration(QStringLiteral(
+            R"((?:^|[\s:;{\[,])([A-Z][\w]*(?:\.[A-Z][\w]*)*)(?:\s+on\s+[\w.]+)?\s*$)"));
         int line = 1;
         QString pending; // the statement text since the last '{', '}', ';' or line break
         for (qsizetype i = 0; i < s.size(); ++i) {
@@ -81,8 +81,8 @@ private:
             }
             if (c == QLatin1Char('/') && i + 1 < s.size() && s[i + 1] == QLatin1Char('*')) {
                 i += 2;
-                while (i + 1 < s.size()
-                       && !(s[i] == QLatin1Char('*') && s[i + 1] == QLatin1Char('/'))) {
+                while (i + 1 < s.size() &&
+                       !(s[i] == QLatin1Char('*') && s[i + 1] == QLatin1Char('/'))) {
                     if (s[i] == QLatin1Char('\n')) {
                         ++line;
                         newLine();
@@ -222,9 +222,9 @@ std::vector<Binding> ownBindings(const QmlObject &object)
             if (statement.trimmed().isEmpty())
                 continue;
             const auto match = start.match(statement);
-            const bool goesOn = open && !bindings.empty()
-                                && (openEnd.match(bindings.back().value).hasMatch()
-                                    || joiningStart.match(statement).hasMatch());
+            const bool goesOn = open && !bindings.empty() &&
+                                (openEnd.match(bindings.back().value).hasMatch() ||
+                                 joiningStart.match(statement).hasMatch());
             if (goesOn) {
                 bindings.back().value += QLatin1Char(' ') + statement.trimmed();
             } else if (match.hasMatch()) {
@@ -276,8 +276,8 @@ std::vector<Finding> check(const QString &file, const QString &source)
     std::vector<Finding> findings;
     const QmlObjects parsed(source);
     const auto fixedMarked = [&](int line) {
-        return line - 1 < parsed.lines().size()
-               && parsed.lines()[line - 1].contains(QLatin1String("// fixed text:"));
+        return line - 1 < parsed.lines().size() &&
+               parsed.lines()[line - 1].contains(QLatin1String("// fixed text:"));
     };
     for (const QmlObject &object : parsed.objects()) {
         const QString type = lastPart(object.type);
@@ -307,18 +307,19 @@ std::vector<Finding> check(const QString &file, const QString &source)
             needLiteral(QStringLiteral("text"), QStringLiteral(": the style's label reads HTML "
                                                                "(give a contentItem)"));
         if (styled && type == QLatin1String("ComboBox") && !binding(QStringLiteral("delegate")))
-            findings.push_back({file, object.line,
-                                QStringLiteral("ComboBox without its own delegate")});
-        if (styled && (type == QLatin1String("Dialog") || type == QLatin1String("Page"))
-            && !binding(QStringLiteral("header")))
+            findings.push_back(
+                {file, object.line, QStringLiteral("ComboBox without its own delegate")});
+        if (styled && (type == QLatin1String("Dialog") || type == QLatin1String("Page")) &&
+            !binding(QStringLiteral("header")))
             needLiteral(QStringLiteral("title"),
                         QStringLiteral(": the style's header reads HTML (give a header)"));
         if (styled && (type == QLatin1String("TextField") || type == QLatin1String("TextArea")))
             needLiteral(QStringLiteral("placeholderText"),
                         QStringLiteral(": the style's placeholder reads HTML"));
         for (const Binding &b : bindings) {
-            if ((b.name == QLatin1String("ToolTip.text") || b.name == QLatin1String("T.ToolTip.text"))
-                && !isStringLiteral(b.value) && !fixedMarked(b.line))
+            if ((b.name == QLatin1String("ToolTip.text") ||
+                 b.name == QLatin1String("T.ToolTip.text")) &&
+                !isStringLiteral(b.value) && !fixedMarked(b.line))
                 findings.push_back(
                     {file, b.line, b.name + QStringLiteral(": the style's tool tip reads HTML")});
         }
@@ -330,8 +331,8 @@ std::string report(const std::vector<Finding> &findings)
 {
     std::string text;
     for (const Finding &f : findings)
-        text += (f.file + QLatin1Char(':') + QString::number(f.line) + QStringLiteral(": ")
-                 + f.what + QLatin1Char('\n'))
+        text += (f.file + QLatin1Char(':') + QString::number(f.line) + QStringLiteral(": ") +
+                 f.what + QLatin1Char('\n'))
                     .toStdString();
     return text;
 }
@@ -351,18 +352,23 @@ TEST(QmlTextRules, TheCheckFindsEachKindOfFault)
         {"Text { textFormat: Text.StyledText }", 1},
         // A nested object's binding is not the outer Text's.
         {"Text {\n    Item { textFormat: Text.PlainText }\n}", 1},
-        {"Text {\n    function f() { return { textFormat: 1 } }\n    textFormat: Text.PlainText\n}", 0},
+        {"Text {\n    function f() { return { textFormat: 1 } }\n    textFormat: Text.PlainText\n}",
+         0},
         {"Button { text: \"Save\" }", 0},
         {"Button { text: qsTr(\"Save\") }", 0},
         {"Button { text: model.name }", 1},
-        {"Button {\n    text: model.name\n    contentItem: Text { text: parent.text; textFormat: Text.PlainText }\n}", 0},
+        {"Button {\n    text: model.name\n    contentItem: Text { text: parent.text; textFormat: "
+         "Text.PlainText }\n}",
+         0},
         {"Button {\n    text: model.name // fixed text: the caller's own labels\n}", 0},
         {"T.Button { text: model.name }", 0},
         {"MenuItem { text: \"a\" + name }", 1},
         {"Item { ToolTip.text: name }", 1},
         {"Item { T.ToolTip.text: \"Close\" }", 0},
         {"ComboBox { model: names }", 1},
-        {"ComboBox { model: names; delegate: MenuItem { contentItem: Text { textFormat: Text.PlainText } } }", 0},
+        {"ComboBox { model: names; delegate: MenuItem { contentItem: Text { textFormat: "
+         "Text.PlainText } } }",
+         0},
         {"Dialog { title: name }", 1},
         {"Dialog { title: \"Sign out?\" }", 0},
         {"TextField { placeholderText: hint }", 1},
