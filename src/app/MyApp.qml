@@ -40,7 +40,7 @@ T.ApplicationWindow {
     height: 800
     minimumWidth: 400
     minimumHeight: 500
-    visible: true
+    // Start-up sizes the window to its screen, then shows it.
     // Disjoint bits: + is |, and the QML compiler turns + (not |) into native code.
     flags: Qt.Window + Qt.FramelessWindowHint
 

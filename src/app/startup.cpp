@@ -14,12 +14,15 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QIcon>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -78,7 +81,27 @@ void startAfterFirstFrame(QQuickWindow &window, AppScope &scope)
     QTimer::singleShot(kServicesStartLimit, &window, start);
 }
 
+// The program's icon for the window and the task bar, rendered from its SVG at build time.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/branding/app-icon-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 } // namespace
+
+QRect initialWindowGeometry(QSize wanted, QRect available)
+{
+    const QSize size = wanted.boundedTo(available.size());
+    QRect geometry(QPoint(), size);
+    geometry.moveCenter(available.center());
+    // Integer centring rounds towards the top left; never past it.
+    geometry.moveTopLeft(QPoint(std::max(geometry.left(), available.left()),
+                                std::max(geometry.top(), available.top())));
+    return geometry;
+}
 
 RunningApp::RunningApp() = default;
 
@@ -111,6 +134,7 @@ std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &conf
         scope.get<ThemeModeNotifier>();
     }
 
+    QGuiApplication::setWindowIcon(programIcon());
     running->m_engine = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine &engine = *running->m_engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -128,6 +152,13 @@ std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &conf
     if (!window)
         throw StateError(QStringLiteral("The window could not be created."));
     running->m_window = window;
+    if (role == AppRole::Register) {
+        // The register window is shown here, sized to the screen it opens on: a counter screen
+        // is often smaller than the size it asks for.
+        window->setGeometry(
+            initialWindowGeometry(window->size(), window->screen()->availableGeometry()));
+        window->show();
+    }
 
     if (auto *control = dynamic_cast<QtWindowControl *>(&scope.get<WindowControl>()))
         control->setWindow(window);

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 #include <QQuickWindow>
+#include <QRect>
+#include <QSize>
 #include <chrono>
 #include <memory>
 
@@ -38,6 +40,10 @@ private:
 // The register's background services (offline sync, the LAN link) start once the window's first
 // frame is on screen, or after this long when it draws none.
 inline constexpr std::chrono::milliseconds kServicesStartLimit{1000};
+
+// Where a window that would like `wanted` opens on a screen whose free area (without task bars)
+// is `available`: at most that area in each direction, centred on it.
+QRect initialWindowGeometry(QSize wanted, QRect available);
 
 // Validates the configuration and opens the role's window. Throws StateError when the
 // configuration is refused (nothing is shown then).

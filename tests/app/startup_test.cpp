@@ -12,9 +12,12 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QRawFont>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 namespace
@@ -124,6 +127,47 @@ TEST(StartRole, RegisterOpensTheFramelessRegisterWindow)
         return running->scope().find<OfflineSyncService>() &&
                running->scope().find<LocalSyncManager>();
     }));
+}
+
+TEST(InitialWindowGeometry, AtMostTheAvailableAreaAndCentredOnIt)
+{
+    struct Case {
+        QRect available;
+        QRect expected;
+    } cases[] = {
+        {QRect(0, 0, 1920, 1040), QRect(320, 120, 1280, 800)},
+        // A narrow portrait screen: full width, centred up and down.
+        {QRect(0, 0, 600, 900), QRect(0, 50, 600, 800)},
+        // Counter screens with a task bar.
+        {QRect(0, 0, 1024, 728), QRect(0, 0, 1024, 728)},
+        {QRect(0, 0, 800, 560), QRect(0, 0, 800, 560)},
+        {QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)},
+        // A second screen to the right, and a task bar at the top.
+        {QRect(1920, 0, 1280, 1024), QRect(1920, 112, 1280, 800)},
+        {QRect(0, 30, 1366, 738), QRect(43, 30, 1280, 738)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(initialWindowGeometry(QSize(1280, 800), c.available), c.expected)
+            << c.available.width() << "x" << c.available.height();
+    }
+}
+
+TEST(StartRole, TheRegisterWindowFitsItsScreenAndCarriesTheProgramIcon)
+{
+    auto running = startRole(AppRole::Register,
+                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    QQuickWindow *window = running->window();
+    ASSERT_NE(window, nullptr);
+    const QRect available = window->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window->geometry()))
+        << window->width() << "x" << window->height() << " on " << available.width() << "x"
+        << available.height();
+    EXPECT_EQ(window->geometry(), initialWindowGeometry(QSize(1280, 800), available));
+    EXPECT_TRUE(window->isVisible());
+    const QIcon icon = window->icon();
+    EXPECT_FALSE(icon.isNull());
+    for (const int size : {16, 32, 64, 256})
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
 }
 
 TEST(StartRole, DisplayOpensOneCustomerDisplayWindow)

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Drives the real register against the development back office on a virtual display: e-mail
 # sign-in with a several-store account, store choice, the register, lock, PIN unlock, sign-out.
-# Each step leaves a screenshot in the output folder.
+# Each step leaves a screenshot in the output folder. On a screen narrower than the wide layout
+# (e.g. 600x900) the run stops after opening the register and closes the window from its title
+# bar: lock, unlock and sign-out are driven at the wide layout only.
 #
-#   register_e2e.sh <bin dir> <output dir>
+#   register_e2e.sh <bin dir> <output dir> [<screen width>x<screen height>]   (default 1280x800)
 set -euo pipefail
 
 BIN=$1
 OUT=$2
+SCREEN_SIZE=${3:-1280x800}
+SCREEN_W=${SCREEN_SIZE%x*}
+SCREEN_H=${SCREEN_SIZE#*x}
 BUILD=$(cd "$BIN/.." && pwd)
 LISTEN=127.0.0.2:18443
 # The dev build trusts this CA and talks to $LISTEN.
@@ -53,7 +58,7 @@ unset QT_QPA_PLATFORM QT_QUICK_BACKEND
 # --- virtual display and window manager
 display=120
 while [[ -e "/tmp/.X11-unix/X$display" || -e "/tmp/.X$display-lock" ]]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display" -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp >/dev/null 2>&1 &
 pids+=($!)
 export DISPLAY=":$display"
 wait_for "xdpyinfo >/dev/null 2>&1" 10 || fail "the virtual display did not start"
@@ -109,6 +114,14 @@ wait_for find_window 20 || fail "no register window on $DISPLAY"
 xdotool windowactivate --sync "$WID" 2>/dev/null || xdotool windowfocus --sync "$WID"
 sleep 1 # the first frames and the ripple settle
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
+# The window opens inside the screen, whatever size it asks for.
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+echo "   window ${WIDTH}x${HEIGHT} at $X,$Y on a ${SCREEN_SIZE} screen"
+if ((X < 0 || Y < 0 || X + WIDTH > SCREEN_W || Y + HEIGHT > SCREEN_H)); then
+  shot "login-off-screen"
+  fail "the window (${WIDTH}x${HEIGHT} at $X,$Y) runs off the ${SCREEN_SIZE} screen"
+fi
+WIN_W=$WIDTH
 shot "login"
 
 step "wrong password"
@@ -137,6 +150,15 @@ xdotool key Return # the store list has the focus
 wait_for "shows $mark /register" 20 || fail "Enter at the store choice did not open the register"
 sleep 1
 shot "register"
+
+if ((WIN_W < 1024)); then
+  step "close (narrow screen)"
+  click $((WIN_W - 23)) 18 # the title bar's close button
+  wait_for "! kill -0 $APP_PID 2>/dev/null" 20 || fail "the register did not close"
+  wait "$APP_PID" || fail "the register exited with status $?"
+  echo "PASS"
+  exit 0
+fi
 
 step "lock"
 mark=$(log_lines)
@@ -170,7 +192,7 @@ sleep 1
 shot "signed-out"
 
 step "close"
-click 1256 18 # the title bar's close button
+click $((WIN_W - 23)) 18 # the title bar's close button
 wait_for "! kill -0 $APP_PID 2>/dev/null" 20 || fail "the register did not close"
 wait "$APP_PID" || fail "the register exited with status $?"
 if grep -nw "1111" "$APP_LOG"; then fail "the PIN reached the register's log"; fi

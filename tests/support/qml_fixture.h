@@ -4,12 +4,19 @@
 #include "core/state/app_scope.h"
 
 #include <QByteArray>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,6 +73,35 @@ protected:
         QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
 
+    // Whether the Text or Label `item` lays `expected` out character for character: the same
+    // text, as wide as its widest line in the item's font. Read as HTML it would be drawn as
+    // its rendered form (tags gone, an image instead of `<img ...>`), much narrower.
+    static ::testing::AssertionResult drawsLiterally(QQuickItem *item, const QString &expected)
+    {
+        if (!item)
+            return ::testing::AssertionFailure() << "no item";
+        const QString text = item->property("text").toString();
+        if (text != expected)
+            return ::testing::AssertionFailure() << "text is " << text.toStdString();
+        const QFontMetricsF metrics(item->property("font").value<QFont>());
+        // Qt gives a text of several lines the width of its widest line, or of all lines in a
+        // row when it wraps; either is the literal text.
+        qreal widest = 0;
+        qreal inARow = 0;
+        for (const QString &line : expected.split(QLatin1Char('\n'))) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+            inARow += metrics.horizontalAdvance(line);
+        }
+        const qreal drawn = item->implicitWidth();
+        const auto near = [drawn](qreal width) {
+            return std::abs(drawn - width) <= width * 0.1 + 2;
+        };
+        if (!near(widest) && !near(inARow))
+            return ::testing::AssertionFailure()
+                   << "drawn " << drawn << " px wide, the literal text is " << widest << " px";
+        return ::testing::AssertionSuccess();
+    }
+
     static QObject *search(QObject *object, const QString &name)
     {
         if (!object)
@@ -91,4 +127,35 @@ protected:
     FakePlatform fakes;
     QQmlEngine engine;
     std::unique_ptr<QObject> root;
+};
+
+// A local address that counts the connections made to it: an `<img src>` in outside text that is
+// read as HTML shows up here as a fetch.
+class FetchProbe
+{
+public:
+    FetchProbe()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++m_connections;
+                socket->deleteLater();
+            }
+        });
+    }
+    QString url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/probe.png").arg(m_server.serverPort());
+    }
+    // Outside text as a hostile server or member might write it.
+    QString html() const
+    {
+        return QStringLiteral("<img src=\"%1\"><b>Bold</b> &amp; done").arg(url());
+    }
+    int connections() const { return m_connections; }
+
+private:
+    QTcpServer m_server;
+    int m_connections = 0;
 };

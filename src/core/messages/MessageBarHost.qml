@@ -41,6 +41,7 @@ Item {
             verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
             text: MessageBar.text
+            textFormat: Text.PlainText
             font: AppTheme.bodyFont
             color: "#FFFFFF"
         }

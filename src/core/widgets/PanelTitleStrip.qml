@@ -28,13 +28,16 @@ Item {
         anchors.rightMargin: 10
         spacing: 8
 
-        AppIcon {
-            icon: "\uf17e"
-            size: 18
-            color: AppTheme.primary
+        // The program's icon (see the sign-in card).
+        Image {
+            objectName: "titleStripIcon"
+            source: "qrc:/branding/app-icon-18.png"
+            Layout.preferredWidth: 18
+            Layout.preferredHeight: 18
         }
         Text {
             text: strip.title
+            textFormat: Text.PlainText
             font: AppTheme.secondaryFont
             color: AppTheme.text
             elide: Text.ElideRight

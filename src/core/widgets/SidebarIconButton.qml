@@ -19,7 +19,7 @@ AbstractButton {
 
     ToolTip.visible: control.hovered && control.toolTipEnabled
     ToolTip.delay: 600
-    ToolTip.text: control.toolTip
+    ToolTip.text: control.toolTip // fixed text: the callers' own labels
 
     background: Rectangle {
         radius: 10

@@ -20,7 +20,7 @@ AbstractButton {
 
     ToolTip.visible: control.collapsed && control.hovered
     ToolTip.delay: 600
-    ToolTip.text: control.text
+    ToolTip.text: control.text // fixed text: the item's own label
 
     background: Rectangle {
         radius: 10

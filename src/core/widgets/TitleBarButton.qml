@@ -17,7 +17,7 @@ AbstractButton {
 
     ToolTip.visible: control.hovered
     ToolTip.delay: 600
-    ToolTip.text: control.text
+    ToolTip.text: control.text // fixed text: the button names
 
     background: Rectangle {
         color: control.destructive

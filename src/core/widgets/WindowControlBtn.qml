@@ -17,7 +17,7 @@ T.AbstractButton {
 
     T.ToolTip.visible: control.hovered && control.text.length > 0
     T.ToolTip.delay: 600
-    T.ToolTip.text: control.text
+    T.ToolTip.text: control.text // fixed text: the button names
 
     background: Rectangle {
         radius: 6

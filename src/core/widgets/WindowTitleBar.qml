@@ -76,7 +76,7 @@ Rectangle {
 
                     ToolTip.visible: dotHover.hovered
                     ToolTip.delay: 300
-                    ToolTip.text: connectionDot.toolTipText
+                    ToolTip.text: connectionDot.toolTipText // fixed text: one of two states
 
                     HoverHandler {
                         id: dotHover

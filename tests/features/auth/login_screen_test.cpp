@@ -1,16 +1,21 @@
 #include "core/api/http_client_config.h"
 #include "core/platform/fakes/fake_app_paths.h"
 #include "dev_backoffice/dev_backoffice.h"
+#include "features/auth/presentation/login_controller.h"
 #include "features/auth/providers/auth_notifier.h"
+#include "features/pos/providers/theme_mode_notifier.h"
 #include "support/qml_fixture.h"
 #include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
+#include <QDir>
+#include <QFont>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace std::chrono_literals;
 
@@ -276,6 +281,212 @@ TEST_F(LoginScreenTest, TakeoverRefusedAndAccepted)
             break;
         }
     }
+}
+
+TEST_F(LoginScreenTest, ServerTextIsShownAsItIs)
+{
+    FetchProbe probe;
+    const QString html = probe.html();
+    const auto refusal = [&](const char *code) {
+        nlohmann::ordered_json body;
+        body["error"]["code"] = code;
+        body["error"]["message"] = html.toStdString();
+        return body.dump();
+    };
+    // The refusal in the error box.
+    sharedBackoffice().forceReply("/api/v1/auth/login", 422, refusal("INVALID_CREDENTIALS"));
+    type("emailField", QStringLiteral("owner@vidivo.test"));
+    type("passwordField", QStringLiteral("demo1234"));
+    pressEnter();
+    ASSERT_TRUE(waitUntil([this] { return auth().hasError() && !auth().isLoading(); }));
+    ASSERT_EQ(auth().errorMessage(), html);
+    QTest::qWait(100);
+    EXPECT_TRUE(drawsLiterally(find("loginErrorText"), html));
+
+    // The takeover question quotes the refusal.
+    sharedBackoffice().forceReply("/api/v1/auth/login", 409, refusal("CONCURRENT_LOGIN_DENIED"));
+    pressEnter();
+    QQuickItem *question = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        question = find("takeoverQuestion");
+        return question && question->isVisible();
+    }));
+    EXPECT_TRUE(drawsLiterally(question, LoginController::takeoverQuestion(html)));
+    click(find("takeoverCancel"));
+    QTest::qWait(300);
+
+    // Store names in the store list, shown and listed (the drop-down's own line is a text
+    // field, plain by nature).
+    sharedBackoffice().clearFaults();
+    const std::string name = "<b>Down</b>town <img src='" + probe.url().toStdString() + "'>";
+    sharedBackoffice().forceReply(
+        "/api/v1/stores", 200,
+        R"([{"id":"str_downtown","company_id":"cmp_vidivo_retail","code":"DTN","name":")" + name +
+            R"(","status":"active"},{"id":"str_harbour","company_id":"cmp_vidivo_retail",)"
+            R"("code":"HBR","name":"Harbour Store","status":"active"}])");
+    click(find("passwordFieldInput"));
+    pressEnter();
+    ASSERT_TRUE(waitUntil([this] { return auth().needsStoreSelection() && !auth().isLoading(); }))
+        << auth().errorMessage().toStdString();
+    QQuickItem *stores = find("storeDropDown");
+    ASSERT_TRUE(stores);
+    EXPECT_TRUE(waitUntil([stores] { return stores->hasActiveFocus(); }));
+    QObject *popup = stores->property("popup").value<QObject *>();
+    ASSERT_TRUE(popup);
+    QMetaObject::invokeMethod(popup, "open");
+    QQuickItem *entry = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        entry = find("storeOptionText_0");
+        return entry && entry->isVisible();
+    }));
+    EXPECT_TRUE(drawsLiterally(entry, QString::fromStdString(name)));
+    QTest::qWait(200);
+    EXPECT_EQ(probe.connections(), 0);
+}
+
+TEST_F(LoginScreenTest, TheRingReplacesTheLabelWhileSigningIn)
+{
+    sharedBackoffice().setLatency("/api/v1/auth/login", 400ms);
+    QQuickItem *button = find("submitButton");
+    QQuickItem *label = button->property("contentItem").value<QQuickItem *>();
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->isVisible());
+    type("emailField", QStringLiteral("single@vidivo.test"));
+    type("passwordField", QStringLiteral("demo1234"));
+    LogCapture log;
+    pressEnter();
+    ASSERT_TRUE(auth().isLoading());
+    QQuickItem *ring = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        ring = find("submitProgress");
+        return ring && ring->isVisible();
+    }));
+    EXPECT_FALSE(label->isVisible()) << "label and ring drawn together";
+    EXPECT_TRUE(waitUntil([this] { return auth().isAuthenticated(); }));
+    EXPECT_FALSE(ring->isVisible());
+    EXPECT_FALSE(log.joined().contains(QLatin1String("Binding loop")))
+        << log.joined().toStdString();
+}
+
+TEST_F(LoginScreenTest, CodeFieldShowsItsLabelAndItsHint)
+{
+    type("emailField", QStringLiteral("mfa@vidivo.test"));
+    type("passwordField", QStringLiteral("demo1234"));
+    pressEnter();
+    ASSERT_TRUE(waitUntil([this] { return auth().mfaRequired() && !auth().isLoading(); }));
+    QQuickItem *label = find("codeFieldLabel");
+    ASSERT_TRUE(label);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->property("text").toString(), "Authenticator or recovery code");
+    QQuickItem *hint = find("codeFieldHint");
+    ASSERT_TRUE(hint);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->property("text").toString(), "6-digit code or recovery code");
+    if (const QString shots = qEnvironmentVariable("VIDIVO_SCREENSHOT_DIR"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QTest::qWait(300);
+        EXPECT_TRUE(window()->grabWindow().save(shots + QStringLiteral("/login-code-field.png")));
+    }
+    // The label stays above the field once something is typed; the hint goes.
+    typeKeys(QStringLiteral("12"));
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_FALSE(hint->isVisible());
+    // Fields without a hint show their label in the field, as before.
+    EXPECT_FALSE(find("emailFieldLabel") && find("emailFieldLabel")->isVisible());
+}
+
+TEST_F(LoginScreenTest, StoreChoiceAndCardCarryTheirIcons)
+{
+    // The program's icon, drawn from its own picture at both sizes.
+    for (const auto &[name, size] : {std::pair{"titleStripIcon", 18}, {"loginCardIcon", 64}}) {
+        QQuickItem *icon = find(name);
+        ASSERT_TRUE(icon) << name;
+        EXPECT_EQ(icon->width(), size) << name;
+        EXPECT_EQ(icon->height(), size) << name;
+        EXPECT_TRUE(waitUntil([icon] { return icon->property("status").toInt() == 1; })) << name;
+    }
+    type("emailField", QStringLiteral("owner@vidivo.test"));
+    type("passwordField", QStringLiteral("demo1234"));
+    pressEnter();
+    ASSERT_TRUE(waitUntil([this] { return auth().needsStoreSelection() && !auth().isLoading(); }));
+    QQuickItem *icon = find("storeLocationIcon");
+    ASSERT_TRUE(icon);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->property("icon").toString(), QStringLiteral("\ue8d1")); // "store"
+}
+
+TEST(TakeoverQuestion, RefusalOrTheGeneralSentenceThenABlankLine)
+{
+    const QString tail = QStringLiteral(
+        "Continuing will sign out the other application and move the session to POS Desktop.");
+    struct Case {
+        QString message;
+        QString expected;
+    } cases[] = {
+        {QString(),
+         QStringLiteral("This account is active in another Vidivo application.\n\n") + tail},
+        {QStringLiteral("Signed in on till-02."),
+         QStringLiteral("Signed in on till-02.\n\n") + tail},
+        // The server's text as it came: its own line breaks stay.
+        {QStringLiteral("Active on:\ntill-02"), QStringLiteral("Active on:\ntill-02\n\n") + tail},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LoginController::takeoverQuestion(c.message), c.expected)
+            << c.message.toStdString();
+}
+
+// With the controls' style loaded (as after the first page other than sign-in), the style's
+// capitalised button font must not reach the main button.
+class LoginAfterStyleTest : public QmlFixture
+{
+protected:
+    void SetUp() override
+    {
+        sharedBackoffice().reset();
+        useSharedBackoffice(scope);
+        ASSERT_TRUE(load("import Vidivo\nMyApp {}"));
+        QMetaObject::invokeMethod(window(), "prepareStyle");
+    }
+    AuthNotifier &auth() { return scope.get<AuthNotifier>(); }
+    QQuickItem *button()
+    {
+        QQuickItem *loginScreen = find("loginScreen");
+        return loginScreen ? find("submitButton") : nullptr;
+    }
+    ::testing::AssertionResult reads(const QString &expected)
+    {
+        QQuickItem *b = button();
+        if (!b)
+            return ::testing::AssertionFailure() << "no sign-in button";
+        auto *label = b->property("contentItem").value<QQuickItem *>();
+        if (!label)
+            return ::testing::AssertionFailure() << "no label";
+        const QFont font = label->property("font").value<QFont>();
+        if (label->property("text").toString() != expected ||
+            font.capitalization() != QFont::MixedCase)
+            return ::testing::AssertionFailure()
+                   << label->property("text").toString().toStdString() << " capitalisation "
+                   << int(font.capitalization());
+        return ::testing::AssertionSuccess();
+    }
+};
+
+TEST_F(LoginAfterStyleTest, MainButtonReadsSignInInEveryState)
+{
+    EXPECT_TRUE(reads(QStringLiteral("Sign In")));
+    ASSERT_TRUE(runTask(
+        auth().login(QStringLiteral("owner@vidivo.test"), QStringLiteral("demo1234"), {}, false)));
+    ASSERT_TRUE(auth().needsStoreSelection());
+    EXPECT_TRUE(reads(QStringLiteral("Access POS Store")));
+    ASSERT_TRUE(runTask(auth().confirmStoreSelection()));
+    ASSERT_TRUE(waitUntil([this] { return find("loginScreen") == nullptr; }));
+    // Signed out from the register: a new sign-in page, the style loaded by now.
+    runTask(auth().logout());
+    ASSERT_TRUE(waitUntil([this] { return find("loginScreen") != nullptr; }));
+    EXPECT_TRUE(reads(QStringLiteral("Sign In")));
+    ThemeModeNotifier &theme = scope.get<ThemeModeNotifier>();
+    theme.toggle();
+    EXPECT_TRUE(reads(QStringLiteral("Sign In")));
 }
 
 } // namespace

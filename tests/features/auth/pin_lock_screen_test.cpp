@@ -18,6 +18,7 @@
 #include <QTest>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using namespace std::chrono_literals;
 
@@ -176,6 +177,39 @@ TEST_F(PinLockScreenTest, NoOperatorsShowsTheNotice)
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(notice->property("text").toString(),
               "No store operators active. Please sync from core admin.");
+}
+
+TEST_F(PinLockScreenTest, MemberNamesAndServerMessagesAreShownAsTheyAre)
+{
+    FetchProbe probe;
+    const QString html = probe.html();
+    auto members = scope.get<CachedMembersNotifier>().state();
+    ASSERT_FALSE(members.isEmpty());
+    members.first()["display_name"] = html.toStdString();
+    scope.get<CachedMembersNotifier>().set(members);
+    const QString id = QString::fromStdString(members.first()["user_id"].get<std::string>());
+    QQuickItem *card = find(("operatorCard_" + id.toStdString()).c_str());
+    ASSERT_TRUE(card);
+    // The card's own name line; its text is elided to the card's width, so compare unelided.
+    QQuickItem *name = nullptr;
+    for (QQuickItem *child : card->findChildren<QQuickItem *>()) {
+        if (child->objectName() == "operatorName")
+            name = child;
+    }
+    EXPECT_TRUE(drawsLiterally(name, html));
+    click(card);
+    EXPECT_TRUE(drawsLiterally(find("selectedName"), html));
+
+    // A refusal the server words in HTML reaches the message bar as text.
+    nlohmann::ordered_json refusal;
+    refusal["error"]["code"] = "INVALID_PIN";
+    refusal["error"]["message"] = html.toStdString();
+    sharedBackoffice().forceReply("/api/v1/auth/pin/login", 422, refusal.dump());
+    typeDigits(kOwnerPin);
+    EXPECT_TRUE(waitUntil([this] { return !messageBarText().isEmpty(); }));
+    EXPECT_TRUE(drawsLiterally(find("messageBarText"), html));
+    QTest::qWait(200);
+    EXPECT_EQ(probe.connections(), 0) << "an <img> source was fetched";
 }
 
 // Every visible text of `item` is shown whole and inside the window's width.

@@ -47,6 +47,7 @@ Dialog {
     header: Label {
         objectName: "changePinTitle"
         text: "Change Personal PIN"
+        textFormat: Text.PlainText
         font: AppTheme.mediumTitleFont
         color: AppTheme.text
         padding: 24
@@ -61,6 +62,7 @@ Dialog {
         Label {
             objectName: "changePinPrompt"
             text: form.prompt
+            textFormat: Text.PlainText
             font: AppTheme.bodyFont
             color: AppTheme.mutedText
             wrapMode: Text.Wrap
@@ -69,6 +71,7 @@ Dialog {
 
         Label {
             text: "New Numeric PIN"
+            textFormat: Text.PlainText
             font: AppTheme.secondaryFont
             color: AppTheme.mutedText
             Layout.topMargin: 4

@@ -24,6 +24,17 @@ ColumnLayout {
     spacing: 4
     Layout.fillWidth: true
 
+    // A field with a hint shows its label above it; without one the label is the hint.
+    Text {
+        objectName: field.objectName + "Label"
+        visible: field.placeholder.length > 0
+        text: field.label
+        textFormat: Text.PlainText
+        font: AppTheme.secondaryFont
+        color: entry.activeFocus ? AppTheme.primary : AppTheme.mutedText
+        Layout.leftMargin: 12
+    }
+
     // The style's underlined field, drawn here: the sign-in page's first frame does not load the
     // style (see MyApp.qml). The hover line's colour is the style's for each theme.
     T.TextField {
@@ -68,11 +79,13 @@ ColumnLayout {
         Text {
             id: placeholder
 
+            objectName: field.objectName + "Hint"
             x: entry.leftPadding
             y: entry.topPadding
             width: entry.width - (entry.leftPadding + entry.rightPadding)
             height: entry.height - (entry.topPadding + entry.bottomPadding)
             text: entry.placeholderText
+            textFormat: Text.PlainText
             font: entry.font
             color: entry.placeholderTextColor
             verticalAlignment: entry.verticalAlignment
@@ -120,6 +133,7 @@ ColumnLayout {
         objectName: field.objectName + "Error"
         visible: field.error.length > 0
         text: field.error
+        textFormat: Text.PlainText
         color: AppTheme.error
         font: AppTheme.secondaryFont
     }

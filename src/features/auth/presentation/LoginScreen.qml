@@ -88,20 +88,25 @@ Item {
                 anchors.margins: 32
                 spacing: 14
 
-                AppIcon {
-                    icon: "\uf17e"
-                    size: 64
-                    color: AppTheme.primary
+                // The program's icon, rendered from its SVG at build time (at twice the pixels
+                // too, picked on high-density screens).
+                Image {
+                    objectName: "loginCardIcon"
+                    source: "qrc:/branding/app-icon-64.png"
+                    Layout.preferredWidth: 64
+                    Layout.preferredHeight: 64
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Text {
                     text: "Vidivo POS"
+                    textFormat: Text.PlainText
                     font: AppTheme.largeTitleFont
                     color: AppTheme.text
                     Layout.alignment: Qt.AlignHCenter
                 }
                 Text {
                     text: "Point of Sale Terminal login"
+                    textFormat: Text.PlainText
                     font: AppTheme.secondaryFont
                     color: AppTheme.mutedText
                     Layout.alignment: Qt.AlignHCenter
@@ -133,6 +138,7 @@ Item {
                             Text {
                                 objectName: "loginErrorText"
                                 text: Auth.errorMessage
+                                textFormat: Text.PlainText
                                 font: AppTheme.bodyFont
                                 color: AppTheme.error
                                 wrapMode: Text.Wrap
@@ -179,11 +185,22 @@ Item {
                     visible: Auth.storeNames.length > 0
                     Layout.fillWidth: true
                 }
-                Text {
+                RowLayout {
                     visible: storeChoice.active
-                    text: "Active Store Location"
-                    font: AppTheme.secondaryFont
-                    color: AppTheme.mutedText
+                    spacing: 8
+
+                    AppIcon {
+                        objectName: "storeLocationIcon"
+                        icon: "\ue8d1"
+                        size: 18
+                        color: AppTheme.mutedText
+                    }
+                    Text {
+                        text: "Active Store Location"
+                        textFormat: Text.PlainText
+                        font: AppTheme.secondaryFont
+                        color: AppTheme.mutedText
+                    }
                 }
                 // Made when there are stores to choose from: the first frame does not build it.
                 Loader {
@@ -225,9 +242,14 @@ Item {
                     Keys.onReturnPressed: form.submit()
                     Keys.onEnterPressed: form.submit()
 
+                    // The window's font, not the button's: once the style is loaded its button font
+                    // (capitals) would reach the label through the control.
                     contentItem: Text {
                         text: submitButton.text
-                        font: submitButton.font
+                        textFormat: Text.PlainText
+                        // The ring stands in its place while a request runs.
+                        visible: !Auth.isLoading
+                        font: AppTheme.bodyFont
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight
@@ -253,14 +275,23 @@ Item {
                     }
 
                     // Made the first time a request runs, then kept: the first frame does not
-                    // load the spinner.
+                    // load the spinner. Switched on by assignment: a binding that also read
+                    // "made once" would depend on its own loading.
                     Loader {
-                        property bool made: false
+                        id: spinner
 
                         anchors.centerIn: parent
-                        active: made || Auth.isLoading
+                        active: false
                         source: "SubmitProgress.qml"
-                        onLoaded: made = true
+                        Component.onCompleted: if (Auth.isLoading) active = true
+                    }
+                    Connections {
+                        target: Auth
+
+                        function onStateChanged() {
+                            if (Auth.isLoading)
+                                spinner.active = true
+                        }
                     }
                     FocusRing {
                         visible: submitButton.visualFocus

@@ -48,6 +48,7 @@ AbstractButton {
             Text {
                 anchors.centerIn: parent
                 text: card.badge
+                textFormat: Text.PlainText
                 font: AppTheme.mediumTitleFont
                 color: card.selected ? AppTheme.onPrimary : AppTheme.primary
             }
@@ -55,6 +56,7 @@ AbstractButton {
         Label {
             objectName: "operatorName"
             text: card.name
+            textFormat: Text.PlainText
             font: AppTheme.smallTitleFont
             color: AppTheme.text
             elide: Text.ElideRight
@@ -64,6 +66,7 @@ AbstractButton {
         }
         Label {
             text: card.role
+            textFormat: Text.PlainText
             font.family: AppTheme.fontFamily
             font.pixelSize: 12
             font.weight: Font.Medium

@@ -19,6 +19,7 @@ Button {
 
     contentItem: Label {
         text: control.text
+        textFormat: Text.PlainText
         font: control.font
         color: control.filled ? AppTheme.onPrimary : AppTheme.primary
         horizontalAlignment: Text.AlignHCenter

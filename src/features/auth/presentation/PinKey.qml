@@ -41,6 +41,7 @@ AbstractButton {
             anchors.centerIn: parent
             visible: key.glyph.length === 0
             text: key.value
+            textFormat: Text.PlainText
             font.family: AppTheme.fontFamily
             font.pixelSize: 22
             font.weight: Font.DemiBold

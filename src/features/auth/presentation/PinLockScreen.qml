@@ -90,6 +90,7 @@ Item {
 
                 Label {
                     text: "Select Store Operator"
+                    textFormat: Text.PlainText
                     font: AppTheme.largeTitleFont
                     color: AppTheme.text
                     wrapMode: Text.Wrap
@@ -97,6 +98,7 @@ Item {
                 }
                 Label {
                     text: "Tap your name to unlock this POS terminal session"
+                    textFormat: Text.PlainText
                     font: AppTheme.secondaryFont
                     color: AppTheme.mutedText
                     wrapMode: Text.Wrap
@@ -153,6 +155,7 @@ Item {
                         anchors.fill: parent
                         visible: grid.count === 0
                         text: "No store operators active. Please sync from core admin."
+                        textFormat: Text.PlainText
                         font: AppTheme.bodyFont
                         color: AppTheme.error
                         wrapMode: Text.Wrap
@@ -200,6 +203,7 @@ Item {
                         }
                         Label {
                             text: exitButton.text
+                            textFormat: Text.PlainText
                             font: AppTheme.smallTitleFont
                             color: "white"
                             elide: Text.ElideRight
@@ -249,6 +253,7 @@ Item {
                 }
                 Label {
                     text: "Terminal Locked"
+                    textFormat: Text.PlainText
                     font: AppTheme.largeTitleFont
                     color: AppTheme.text
                     horizontalAlignment: Text.AlignHCenter
@@ -289,6 +294,7 @@ Item {
                             objectName: "selectedBadge"
                             anchors.centerIn: parent
                             text: lock.selectedBadge
+                            textFormat: Text.PlainText
                             font: AppTheme.largeTitleFont
                             color: AppTheme.onPrimary
                         }
@@ -296,6 +302,7 @@ Item {
                     Label {
                         objectName: "selectedName"
                         text: lock.selectedName
+                        textFormat: Text.PlainText
                         font: AppTheme.mediumTitleFont
                         color: AppTheme.text
                         elide: Text.ElideRight
@@ -306,6 +313,7 @@ Item {
                     Label {
                         objectName: "selectedRole"
                         text: lock.selectedRole
+                        textFormat: Text.PlainText
                         font.family: AppTheme.fontFamily
                         font.pixelSize: 12
                         font.weight: Font.Medium

@@ -30,6 +30,7 @@ RowLayout {
 
         Label {
             text: row.title
+            textFormat: Text.PlainText
             font: AppTheme.smallTitleFont
             color: AppTheme.text
             wrapMode: Text.Wrap
@@ -37,6 +38,7 @@ RowLayout {
         }
         Label {
             text: row.subtitle
+            textFormat: Text.PlainText
             font: AppTheme.secondaryFont
             color: AppTheme.mutedText
             wrapMode: Text.Wrap

@@ -80,7 +80,7 @@ ColumnLayout {
 
                 objectName: "pinLengthOption" + index
                 width: ListView.view ? ListView.view.width : implicitWidth
-                text: modelData
+                text: modelData // fixed text: the policy's length names
                 font: AppTheme.bodyFont
                 highlighted: ListView.isCurrentItem
             }

@@ -18,6 +18,9 @@ Dialog {
     Label {
         id: question
 
+        objectName: "takeoverQuestion"
+        // The server's refusal: never read as markup.
+        textFormat: Text.PlainText
         width: parent.width
         wrapMode: Text.Wrap
         color: AppTheme.text
