@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/pos/models/cart_item.h"
 #include "features/customer/models/customer.h"
+#include "features/pos/models/cart_item.h"
 #include "features/pos/models/discount_type.h"
 #include "features/pos/models/order_tabs_state.h"
 #include "features/pos/models/order_type.h"
