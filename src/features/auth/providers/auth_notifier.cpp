@@ -68,6 +68,8 @@ QCoro::Task<void> endAbandonedSession(AppScope &scope, ApiSession session)
     } catch (const HttpError &e) {
         qWarning().noquote() << "Failed to sign out an abandoned sign-in on Vuveror:"
                              << ApiException::fromHttpError(e).message();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Failed to sign out an abandoned sign-in on Vuveror:" << e.what();
     }
     // Not deleted inside the signal of its own reply.
     client.release()->deleteLater();
