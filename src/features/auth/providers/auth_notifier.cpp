@@ -459,8 +459,10 @@ QCoro::Task<void> AuthNotifier::listenSessionEvents(quint64 ticket, HttpCancelTo
 {
     QPointer<AuthNotifier> self(this);
     try {
-        std::unique_ptr<HttpStream> stream =
-            co_await m_client.openStream(kEventsPath, {}, HttpRequestOptions{{}, cancel});
+        // Named first: g++ 12 destroys a temporary with members like these twice when it is
+        // built inside the co_await expression.
+        auto opening = m_client.openStream(kEventsPath, {}, HttpRequestOptions{{}, cancel});
+        std::unique_ptr<HttpStream> stream = co_await std::move(opening);
         SessionEventLines lines;
         for (;;) {
             if (!self)
