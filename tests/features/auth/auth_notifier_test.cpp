@@ -780,4 +780,206 @@ TEST_F(AuthNotifierTest, NoPinReachesTheLog)
         EXPECT_FALSE(text.contains(QString::fromLatin1(pin))) << pin;
 }
 
+// --- sign-ins that finish after the terminal moved on --------------------------------------
+
+// Signed in as the owner in the Harbour store, then locked: the lock screen's starting point.
+void signInAndLock(Register &r)
+{
+    ASSERT_TRUE(r.login(QStringLiteral("owner@vidivo.test")));
+    r.auth().selectStore(r.stores().at(1));
+    ASSERT_TRUE(runTask(r.auth().confirmStoreSelection()));
+    r.auth().lockRegister();
+    ASSERT_FALSE(r.session());
+}
+
+// Whether the server still accepts the register's token.
+bool tokenWorks(Register &r)
+{
+    try {
+        runTask(r.scope.get<HttpClient>().get(QStringLiteral("/api/v1/tenants/memberships")));
+        return true;
+    } catch (const HttpError &) {
+        return false;
+    }
+}
+
+TEST_F(AuthNotifierTest, ExitToEmailLoginWhileAPinSignInRuns)
+{
+    signInAndLock(*reg);
+    ASSERT_TRUE(streamsOpen(0));
+    bo().clearRequests();
+    bo().setLatency("/api/v1/auth/pin/login", 300ms);
+    auto pinSignIn =
+        reg->auth().loginWithPin(QStringLiteral("usr_cashier"), QStringLiteral("3333"));
+    ASSERT_TRUE(waitUntil([] { return requestsTo("/api/v1/auth/pin/login").size() == 1; }));
+    runTask(reg->auth().logout());
+
+    // The PIN sign-in ends after the exit: it must not open the register.
+    EXPECT_FALSE(runTask(std::move(pinSignIn)));
+    EXPECT_EQ(reg->auth().state(), AuthState::signedOut());
+    EXPECT_FALSE(reg->session());
+    EXPECT_TRUE(reg->stores().isEmpty());
+    EXPECT_FALSE(reg->selected());
+    EXPECT_FALSE(reg->tenant());
+    EXPECT_FALSE(reg->auth().hasSessionEventStream());
+    EXPECT_TRUE(streamsOpen(0));
+
+    // The token the server issued to it is signed out there, so the member is not held signed
+    // in on this terminal and may sign in elsewhere without a takeover.
+    ASSERT_TRUE(waitUntil([] {
+        for (const auto &r : requestsTo("/api/v1/auth/logout")) {
+            if (r.headers.contains("authorization"))
+                return true;
+        }
+        return false;
+    }));
+    Register other(bo().baseUrl(), QStringLiteral("till-02"));
+    EXPECT_TRUE(other.login(QStringLiteral("cashier@vidivo.test")));
+}
+
+TEST_F(AuthNotifierTest, SignInStepsEndedMeanwhileChangeNothing)
+{
+    enum class Ending { RemoteSignOut, Lock, Logout, SessionLost };
+    struct Case {
+        const char *name;
+        bool confirm; // the step held open: confirming the store (owner), else e-mail sign-in
+        const char *heldPath;
+        Ending ending;
+        AuthState after;
+        int storesAfter;
+    } cases[] = {
+        {"revoked during store confirmation", true, "/api/v1/tenants/memberships",
+         Ending::RemoteSignOut,
+         AuthState::signedOut(QString::fromLatin1(AuthNotifier::kRemoteSignOut)), 0},
+        {"locked during store confirmation", true, "/api/v1/pos/settings", Ending::Lock,
+         AuthState::signedOut(), 2},
+        {"locked during the store checks", false, "/api/v1/authorization/check", Ending::Lock,
+         AuthState::signedOut(), 0},
+        {"signed out while members load", false, "/api/v1/tenants/memberships", Ending::Logout,
+         AuthState::signedOut(), 0},
+        {"session lost while members load", false, "/api/v1/tenants/memberships",
+         Ending::SessionLost, AuthState::signedOut(), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bo().reset();
+        Register r(bo().baseUrl());
+        std::optional<QCoro::Task<bool>> step;
+        if (c.confirm) {
+            ASSERT_TRUE(r.login(QStringLiteral("owner@vidivo.test")));
+            ASSERT_TRUE(streamsOpen(1));
+            bo().setLatency(c.heldPath, 300ms);
+            step = r.auth().confirmStoreSelection();
+        } else {
+            bo().setLatency(c.heldPath, 300ms);
+            step = r.auth().login(QStringLiteral("single@vidivo.test"),
+                                  QString::fromLatin1(kPassword), {});
+        }
+        ASSERT_TRUE(waitUntil([&] { return !requestsTo(c.heldPath).empty(); }));
+        const QString token = r.token();
+        ASSERT_FALSE(token.isEmpty());
+        switch (c.ending) {
+        case Ending::RemoteSignOut:
+            bo().revokeSession(token.toStdString());
+            ASSERT_TRUE(waitUntil([&] { return r.auth().hasError(); }));
+            break;
+        case Ending::Lock:
+            r.auth().lockRegister();
+            break;
+        case Ending::Logout:
+            runTask(r.auth().logout());
+            break;
+        case Ending::SessionLost:
+            // Another request finds the token refused (the client's 401 rule).
+            bo().forceReply("/api/v1/ims/catalog/products", 401,
+                            R"({"error":{"code":"UNAUTHORIZED","message":"Ended."}})");
+            EXPECT_THROW(runTask(r.scope.get<HttpClient>().get(
+                             QStringLiteral("/api/v1/ims/catalog/products"))),
+                         HttpError);
+            break;
+        }
+
+        EXPECT_FALSE(runTask(std::move(*step)));
+        EXPECT_EQ(r.auth().state(), c.after);
+        EXPECT_FALSE(r.session());
+        EXPECT_EQ(r.stores().size(), c.storesAfter);
+        if (c.ending != Ending::SessionLost) {
+            EXPECT_TRUE(waitUntil([&] { return !r.auth().hasSessionEventStream(); }));
+        }
+        bo().clearFaults();
+    }
+}
+
+TEST_F(AuthNotifierTest, TwoPinSignInsAtOnce)
+{
+    struct Attempt {
+        const char *userId;
+        const char *pin;
+    };
+    struct Case {
+        const char *name;
+        Attempt first, second;
+        const char *signedInAs;
+        size_t requests;
+    } cases[] = {
+        // The right PIN gets in; the one typed after it must not undo that.
+        {"right, then wrong", {"usr_owner", "1111"}, {"usr_cashier", "0000"}, "Olivia Owner", 1},
+        {"the same member twice", {"usr_owner", "1111"}, {"usr_owner", "1111"}, "Olivia Owner", 1},
+        // A refused PIN leaves the way to the next one.
+        {"wrong, then right", {"usr_owner", "0000"}, {"usr_cashier", "3333"}, "Casey Cashier", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bo().reset();
+        Register r(bo().baseUrl());
+        signInAndLock(r);
+        bo().clearRequests();
+        bo().setLatency("/api/v1/auth/pin/login", 300ms);
+        auto first = r.auth().loginWithPin(QString::fromLatin1(c.first.userId),
+                                           QString::fromLatin1(c.first.pin));
+        auto second = r.auth().loginWithPin(QString::fromLatin1(c.second.userId),
+                                            QString::fromLatin1(c.second.pin));
+        runTask(std::move(second));
+        runTask(std::move(first));
+
+        EXPECT_TRUE(r.auth().isAuthenticated());
+        EXPECT_EQ(r.auth().displayName(), QString::fromLatin1(c.signedInAs));
+        ASSERT_TRUE(r.session());
+        EXPECT_EQ(r.session()->storeId(), QStringLiteral("str_harbour"));
+        EXPECT_EQ(requestsTo("/api/v1/auth/pin/login").size(), c.requests);
+        // The server still takes the token the register holds.
+        EXPECT_TRUE(tokenWorks(r));
+        bo().clearFaults();
+    }
+}
+
+TEST_F(AuthNotifierTest, OnlyFourOrSixDigitPinLengthsAreTaken)
+{
+    struct Case {
+        const char *length;
+        bool taken;
+    } cases[] = {
+        {"4", true},  {"6", true},  {"0", false},       {"-6", false},
+        {"5", false}, {"8", false}, {"1000000", false}, {"2147483647", false},
+    };
+    ASSERT_TRUE(reg->login(QStringLiteral("owner@vidivo.test")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string reply = std::string(R"({"pin_length":)") + c.length + "}";
+        bo().forceReply("/api/v1/pos/settings", 200, reply);
+        const int previous = std::string(c.length) == "4" ? 6 : 4;
+        const int expected = c.taken ? std::stoi(c.length) : previous;
+
+        // Settings read after the store is fixed.
+        reg->scope.get<PinLengthNotifier>().set(previous);
+        ASSERT_TRUE(runTask(reg->auth().confirmStoreSelection()));
+        EXPECT_EQ(reg->pinLength(), expected);
+
+        // The answer to a policy change.
+        reg->scope.get<PinLengthNotifier>().set(previous);
+        EXPECT_EQ(runTask(reg->auth().updatePinLengthPolicy(6)), c.taken);
+        EXPECT_EQ(reg->pinLength(), expected);
+    }
+}
+
 } // namespace

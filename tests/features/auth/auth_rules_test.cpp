@@ -218,6 +218,12 @@ TEST(AuthRepliesTest, MembersAndPinLength)
         {R"({})", {}},
         {R"([6])", {}},
         {R"({"pin_length":99999999999})", {}},
+        // Only the lengths the policy offers.
+        {R"({"pin_length":0})", {}},
+        {R"({"pin_length":-4})", {}},
+        {R"({"pin_length":5})", {}},
+        {R"({"pin_length":8})", {}},
+        {R"({"pin_length":1000000})", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.reply);

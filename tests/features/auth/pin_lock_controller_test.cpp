@@ -1,3 +1,4 @@
+#include "core/api/api_session_notifier.h"
 #include "core/api/http_client_config.h"
 #include "core/messages/message_bar_notifier.h"
 #include "core/platform/fakes/fake_platform.h"
@@ -276,7 +277,8 @@ TEST_F(PinLockControllerTest, TypingDuringARunningSignInStartsANewPin)
     enrol();
     sharedBackoffice().setLatency("/api/v1/auth/pin/login", 300ms);
     lock.selectOperator(0);
-    press({"1", "1", "1", "1"});
+    // A mistyped PIN, then the right one while the first is still being checked.
+    press({"1", "1", "1", "2"});
     // The dots are empty at once, while the request runs.
     EXPECT_EQ(lock.enteredPin(), "");
     EXPECT_TRUE(auth().isLoading());
@@ -332,6 +334,29 @@ TEST_F(PinLockControllerTest, NoMessageOnceTheScreenIsGone)
     screen.reset();
     EXPECT_TRUE(waitUntil([this] { return pinRequests() == 1 && !auth().isLoading(); }));
     QTest::qWait(50);
+    EXPECT_FALSE(bar().shown());
+}
+
+TEST_F(PinLockControllerTest, ExitDuringAPinSignInShowsNoRefusal)
+{
+    // Signed in as the owner, then locked: the terminal knows its store.
+    ASSERT_TRUE(
+        runTask(auth().login(QStringLiteral("owner@vidivo.test"), QStringLiteral("demo1234"), {})));
+    ASSERT_TRUE(runTask(auth().confirmStoreSelection()));
+    auth().lockRegister();
+    // The PIN's answer comes while the sign-out still waits for the server.
+    sharedBackoffice().setLatency("/api/v1/auth/pin/login", 100ms);
+    sharedBackoffice().setLatency("/api/v1/auth/logout", 600ms);
+    SignalCounter loggedOut(&auth(), &AuthNotifier::logoutFinished);
+    lock.selectOperator(2);
+    press({"3", "3", "3", "3"});
+    lock.exitToEmailLogin();
+    ASSERT_TRUE(waitUntil([&] { return loggedOut.count() == 1; }));
+
+    // The abandoned sign-in neither opens the register nor blames the PIN.
+    EXPECT_FALSE(auth().isAuthenticated());
+    EXPECT_FALSE(scope.get<ApiSessionNotifier>().hasSession());
+    EXPECT_FALSE(auth().storesKnown());
     EXPECT_FALSE(bar().shown());
 }
 

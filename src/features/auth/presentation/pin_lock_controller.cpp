@@ -232,6 +232,7 @@ QCoro::Task<void> PinLockController::signIn(QString userId, QString pin)
     if (!a)
         co_return;
     QPointer<PinLockController> self(this);
+    ++m_runningSignIns;
     bool signedIn = false;
     try {
         signedIn = co_await a->loginWithPin(std::move(userId), std::move(pin));
@@ -239,9 +240,16 @@ QCoro::Task<void> PinLockController::signIn(QString userId, QString pin)
         qWarning().noquote() << "Failed to sign in by PIN:" << e.what();
     }
     // Gone: the screen closed while the request ran (signed in, or left to the e-mail sign-in).
-    if (signedIn || !self || !self->scope())
+    if (!self)
         co_return;
+    --self->m_runningSignIns;
+    if (signedIn || !self->scope())
+        co_return;
+    // A PIN typed later, a sign-in that got in meanwhile, or a sign-out still under way (which
+    // dropped this attempt) speaks for the screen; the refusal is not the operator's to see.
     AuthNotifier *after = self->auth();
+    if (self->m_runningSignIns > 0 || (after && (after->isLoading() || after->isAuthenticated())))
+        co_return;
     const QString message = after ? after->errorMessage() : QString();
     self->scope()->get<MessageBarNotifier>().show(
         message.isEmpty() ? QString::fromLatin1(kInvalidPinCode) : message,

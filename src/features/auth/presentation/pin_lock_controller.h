@@ -105,4 +105,5 @@ private:
     std::optional<Selected> m_selected;
     QString m_enteredPin;
     int m_pinLength = 4;
+    int m_runningSignIns = 0;
 };

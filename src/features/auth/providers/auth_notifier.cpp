@@ -4,6 +4,7 @@
 #include "core/api/api_session_notifier.h"
 #include "core/api/available_store_scopes_notifier.h"
 #include "core/api/http_client.h"
+#include "core/api/http_client_config.h"
 #include "core/api/http_error.h"
 #include "core/api/http_stream.h"
 #include "core/api/selected_store_scope_notifier.h"
@@ -54,6 +55,26 @@ QCoro::Task<void> detached(QCoro::Task<void> task, const char *what)
     }
 }
 
+// Signs out a token that was issued to a sign-in the terminal gave up. The shared client sends
+// only the current session's token, so this one goes out through a client of its own.
+QCoro::Task<void> endAbandonedSession(AppScope &scope, ApiSession session)
+{
+    auto owner = std::make_unique<ApiSessionNotifier>(scope);
+    owner->set(std::move(session));
+    auto client = std::make_unique<HttpClient>(scope.get<HttpClientConfig>(), *owner);
+    owner.release()->setParent(client.get());
+    try {
+        co_await client->post(kLogoutPath);
+    } catch (const HttpError &e) {
+        qWarning().noquote() << "Failed to sign out an abandoned sign-in on Vuveror:"
+                             << ApiException::fromHttpError(e).message();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Failed to sign out an abandoned sign-in on Vuveror:" << e.what();
+    }
+    // Not deleted inside the signal of its own reply.
+    client.release()->deleteLater();
+}
+
 } // namespace
 
 AuthNotifier::AuthNotifier(AppScope &scope)
@@ -97,9 +118,40 @@ void AuthNotifier::onSessionChanged()
     const bool hasSession = m_session.hasSession();
     const bool lost = m_hadSession && !hasSession;
     m_hadSession = hasSession;
-    // A rejected token (the client drops the session on a 401) leaves the register.
-    if (lost && !m_changingSession && state().isAuthenticated())
+    if (!lost || m_changingSession)
+        return;
+    // A rejected token (the client drops the session on a 401) leaves the register, and ends the
+    // sign-in step working with it. Attempts still waiting for a token of their own go on: the
+    // token may have been refused because one of them was just issued (same device).
+    const bool signedInOrSigningIn = state().isAuthenticated() || state().isLoading();
+    ++m_signInGeneration;
+    if (signedInOrSigningIn)
         setState(AuthState::signedOut());
+}
+
+// --- sign-in generations ---------------------------------------------------------------------
+
+bool AuthNotifier::isCurrent(const QPointer<AuthNotifier> &self, quint64 generation)
+{
+    return self && self->m_signInGeneration == generation;
+}
+
+void AuthNotifier::endSignIns()
+{
+    m_lastSignOut = ++m_signInGeneration;
+}
+
+bool AuthNotifier::installSignIn(quint64 &generation, ApiSession session)
+{
+    // A sign-out since the attempt began ends it. A newer sign-in does not: the server keeps the
+    // session it issued last, so the last token to arrive is the one to hold.
+    if (m_lastSignOut > generation) {
+        detached(endAbandonedSession(scope(), std::move(session)), "sign out an abandoned sign-in");
+        return false;
+    }
+    generation = ++m_signInGeneration;
+    setSession(std::move(session));
+    return true;
 }
 
 // --- sign-in -------------------------------------------------------------------------------
@@ -115,6 +167,7 @@ QCoro::Task<bool> AuthNotifier::login(QString email, QString password, QString m
     const AppPaths &paths = scope().get<AppPaths>();
     const DeviceIdentity device{paths.hostName(), auth::deviceLabel(paths.operatingSystem())};
     QPointer<AuthNotifier> self(this);
+    quint64 generation = m_signInGeneration;
 
     std::optional<AuthState> failure;
     try {
@@ -124,11 +177,13 @@ QCoro::Task<bool> AuthNotifier::login(QString email, QString password, QString m
         if (!self)
             co_return false;
         const LoginReply credentials = auth::readLoginReply(reply);
-        setSession(ApiSession(credentials.accessToken, credentials.userId, credentials.tenantId));
+        if (!installSignIn(generation, ApiSession(credentials.accessToken, credentials.userId,
+                                                  credentials.tenantId)))
+            co_return false;
         m_enrolledTenant.set(credentials.tenantId);
 
         const ordered_json storeList = co_await m_client.get(kStoresPath);
-        if (!self)
+        if (!isCurrent(self, generation))
             co_return false;
         const QList<StoreScope> active = auth::readActiveStores(storeList);
 
@@ -150,13 +205,15 @@ QCoro::Task<bool> AuthNotifier::login(QString email, QString password, QString m
             if (!self)
                 co_return false;
         }
+        if (!isCurrent(self, generation))
+            co_return false;
         if (checkFailure)
             std::rethrow_exception(checkFailure);
 
         const QList<StoreScope> stores = filterAllowedStoreScopes(active, allowed);
         if (stores.isEmpty()) {
-            co_await revokeRejectedSession();
-            if (!self)
+            co_await revokeRejectedSession(generation);
+            if (!isCurrent(self, generation))
                 co_return false;
             setState(AuthState::signedOut(QString::fromLatin1(kNoActiveStore)));
             Q_EMIT sessionEnded(SessionEnd::Rejected);
@@ -176,8 +233,8 @@ QCoro::Task<bool> AuthNotifier::login(QString email, QString password, QString m
         const StoreScope &store = stores.first();
         if (const auto &session = m_session.state())
             setSession(session->copyWith(store.companyId, store.id));
-        co_await loadSettingsAndMembers();
-        if (!self)
+        co_await loadSettingsAndMembers(generation);
+        if (!isCurrent(self, generation))
             co_return false;
         setState(
             AuthState({.isAuthenticated = true, .email = normalized, .displayName = displayName}));
@@ -192,7 +249,7 @@ QCoro::Task<bool> AuthNotifier::login(QString email, QString password, QString m
     } catch (const std::exception &) {
         failure = AuthState::signedOut(QString::fromLatin1(kInvalidLoginResponse));
     }
-    if (self)
+    if (isCurrent(self, generation))
         self->failLogin(*failure);
     co_return false;
 }
@@ -225,11 +282,12 @@ QCoro::Task<bool> AuthNotifier::confirmStoreSelection()
         co_return false;
     }
     QPointer<AuthNotifier> self(this);
+    const quint64 generation = m_signInGeneration;
     std::optional<QString> failure;
     try {
         setSession(session->copyWith(store->companyId, store->id));
-        co_await loadSettingsAndMembers();
-        if (!self)
+        co_await loadSettingsAndMembers(generation);
+        if (!isCurrent(self, generation))
             co_return false;
         setState(AuthState({.isAuthenticated = true,
                             .email = state().email(),
@@ -240,22 +298,22 @@ QCoro::Task<bool> AuthNotifier::confirmStoreSelection()
     } catch (const std::exception &) {
         failure = QString::fromLatin1(kStoreEntryFailed);
     }
-    if (self)
+    if (isCurrent(self, generation))
         self->setState(self->state().copyWith({.isLoading = false, .errorMessage = failure}));
     co_return false;
 }
 
-QCoro::Task<void> AuthNotifier::loadSettingsAndMembers()
+QCoro::Task<void> AuthNotifier::loadSettingsAndMembers(quint64 generation)
 {
     QPointer<AuthNotifier> self(this);
     try {
         const ordered_json members = co_await m_client.get(kMembersPath);
-        if (!self)
+        if (!isCurrent(self, generation))
             co_return;
         if (auto list = auth::readMembers(members))
             m_members.set(std::move(*list));
         const ordered_json settings = co_await m_client.get(kSettingsPath);
-        if (!self)
+        if (!isCurrent(self, generation))
             co_return;
         if (const auto length = auth::readPinLength(settings))
             m_pinLength.set(*length);
@@ -275,6 +333,28 @@ QCoro::Task<bool> AuthNotifier::loginWithPin(QString userId, QString pin)
         setState(AuthState::signedOut(QString::fromLatin1(kNotEnrolled)));
         co_return false;
     }
+    QPointer<AuthNotifier> self(this);
+    const quint64 generation = m_signInGeneration;
+    // One PIN sign-in at a time: the server keeps only the session it issued last to this device,
+    // and a request sent under another operator's session would carry that session. A PIN typed
+    // while another runs is sent once that one was refused; after a sign-in or a sign-out it is
+    // dropped unsent.
+    while (self && self->m_pinSignInRunning)
+        co_await qCoro(self.data(), &AuthNotifier::pinSignInEnded, std::chrono::milliseconds(-1));
+    if (!isCurrent(self, generation))
+        co_return false;
+    m_pinSignInRunning = true;
+    const bool signedIn = co_await sendPinSignIn(generation, *tenant, userId, pin);
+    if (self) {
+        self->m_pinSignInRunning = false;
+        Q_EMIT self->pinSignInEnded();
+    }
+    co_return signedIn;
+}
+
+QCoro::Task<bool> AuthNotifier::sendPinSignIn(quint64 generation, QString tenant, QString userId,
+                                              QString pin)
+{
     const AppPaths &paths = scope().get<AppPaths>();
     const DeviceIdentity device{paths.hostName(), auth::deviceLabel(paths.operatingSystem())};
     QPointer<AuthNotifier> self(this);
@@ -282,16 +362,19 @@ QCoro::Task<bool> AuthNotifier::loginWithPin(QString userId, QString pin)
     std::optional<QString> failure;
     try {
         const ordered_json reply = co_await m_client.post(
-            kPinLoginPath, auth::pinLoginRequestBody(*tenant, userId, pin, device));
+            kPinLoginPath, auth::pinLoginRequestBody(tenant, userId, pin, device));
         if (!self)
             co_return false;
         const LoginReply credentials = auth::readLoginReply(reply);
         const std::optional<StoreScope> store = m_selectedStore.state();
-        setSession(ApiSession(credentials.accessToken, credentials.userId, credentials.tenantId,
-                              store ? std::optional(store->companyId) : std::nullopt,
-                              store ? std::optional(store->id) : std::nullopt));
-        co_await loadSettingsAndMembers();
-        if (!self)
+        if (!installSignIn(generation,
+                           ApiSession(credentials.accessToken, credentials.userId,
+                                      credentials.tenantId,
+                                      store ? std::optional(store->companyId) : std::nullopt,
+                                      store ? std::optional(store->id) : std::nullopt)))
+            co_return false;
+        co_await loadSettingsAndMembers(generation);
+        if (!isCurrent(self, generation))
             co_return false;
         // The details shown are those of the member the operator picked.
         const MemberIdentity member = auth::memberIdentity(m_members.state(), userId);
@@ -304,7 +387,7 @@ QCoro::Task<bool> AuthNotifier::loginWithPin(QString userId, QString pin)
     } catch (const std::exception &) {
         failure = QString::fromLatin1(kInvalidPinCredentials);
     }
-    if (self) {
+    if (isCurrent(self, generation)) {
         // The store list stays, so the lock screen remains.
         self->setSession(std::nullopt);
         self->setState(AuthState::signedOut(*failure));
@@ -376,8 +459,10 @@ QCoro::Task<void> AuthNotifier::listenSessionEvents(quint64 ticket, HttpCancelTo
 {
     QPointer<AuthNotifier> self(this);
     try {
-        std::unique_ptr<HttpStream> stream =
-            co_await m_client.openStream(kEventsPath, {}, HttpRequestOptions{{}, cancel});
+        // Named first: g++ 12 destroys a temporary with members like these twice when it is
+        // built inside the co_await expression.
+        auto opening = m_client.openStream(kEventsPath, {}, HttpRequestOptions{{}, cancel});
+        std::unique_ptr<HttpStream> stream = co_await std::move(opening);
         SessionEventLines lines;
         for (;;) {
             if (!self)
@@ -431,6 +516,7 @@ QCoro::Task<void> AuthNotifier::cancelSessionEventsAndWait(QString reason)
 
 void AuthNotifier::handleRemoteLogout()
 {
+    endSignIns();
     detached(stopSessionEvents(QString::fromLatin1(kListenerStopped)), "stop session events");
     forgetSignIn();
     setState(AuthState::signedOut(QString::fromLatin1(kRemoteSignOut)));
@@ -439,6 +525,7 @@ void AuthNotifier::handleRemoteLogout()
 
 QCoro::Task<void> AuthNotifier::logout()
 {
+    endSignIns();
     QPointer<AuthNotifier> self(this);
     co_await stopSessionEvents(QString::fromLatin1(kListenerStopped));
     if (!self)
@@ -477,13 +564,14 @@ void AuthNotifier::forgetSignIn()
 
 void AuthNotifier::lockRegister()
 {
+    endSignIns();
     detached(stopSessionEvents(QString::fromLatin1(kListenerStopped)), "stop session events");
     setSession(std::nullopt);
     setState(AuthState::signedOut());
     Q_EMIT sessionEnded(SessionEnd::Lock);
 }
 
-QCoro::Task<void> AuthNotifier::revokeRejectedSession()
+QCoro::Task<void> AuthNotifier::revokeRejectedSession(quint64 generation)
 {
     QPointer<AuthNotifier> self(this);
     co_await stopSessionEvents(QString::fromLatin1(kListenerStopped));
@@ -491,7 +579,8 @@ QCoro::Task<void> AuthNotifier::revokeRejectedSession()
         co_return;
     auto ending = endServerSession(QStringLiteral("Failed to end the refused session on Vuveror:"));
     const std::exception_ptr otherFailure = (co_await std::move(ending)).otherFailure;
-    if (!self)
+    // Stores and session belong to whoever signed in or out meanwhile.
+    if (!isCurrent(self, generation))
         co_return;
     m_stores.set({});
     setSession(std::nullopt);

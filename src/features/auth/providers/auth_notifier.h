@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -136,6 +137,8 @@ Q_SIGNALS:
     void sessionEnded(AuthNotifier::SessionEnd how);
     // One event-stream listener has ended.
     void sessionEventsListenerEnded();
+    // The running PIN sign-in has its answer (the next one may be sent).
+    void pinSignInEnded();
 
 protected:
     void build() override;
@@ -145,7 +148,21 @@ private:
     void setSession(std::optional<ApiSession> session);
     void onSessionChanged();
 
-    QCoro::Task<void> loadSettingsAndMembers();
+    // Members and PIN length for the sign-in step working in `generation` (dropped when it ends).
+    QCoro::Task<void> loadSettingsAndMembers(quint64 generation);
+
+    // Sign-in generations. A sign-out (logout, lock, remote sign-out), a lost session and every
+    // sign-in that installs its own session start a new one; a sign-in step acts only while the
+    // generation it works in is current, and otherwise drops its result.
+    static bool isCurrent(const QPointer<AuthNotifier> &self, quint64 generation);
+    // A sign-out: also ends the attempts still waiting for their token.
+    void endSignIns();
+    // Installs a new sign-in's session and moves `generation` to the one it starts; after a
+    // sign-out since `generation` the session is not installed and its token is signed out.
+    bool installSignIn(quint64 &generation, ApiSession session);
+    // The PIN sign-in's request and what follows it, once it is its turn.
+    QCoro::Task<bool> sendPinSignIn(quint64 generation, QString tenant, QString userId,
+                                    QString pin);
 
     // Event stream: at most one request is held; each start and stop takes a new ticket, and
     // only the listener holding the current ticket may act.
@@ -156,7 +173,7 @@ private:
     QCoro::Task<void> cancelSessionEventsAndWait(QString reason);
 
     void handleRemoteLogout();
-    QCoro::Task<void> revokeRejectedSession();
+    QCoro::Task<void> revokeRejectedSession(quint64 generation);
     // Asks the server to end the session; an HTTP failure is logged under `failureText`, any
     // other failure is handed back for the caller to rethrow once its state is cleared.
     struct ServerSessionEnd {
@@ -185,6 +202,10 @@ private:
 
     bool m_hadSession = false;
     bool m_changingSession = false;
+
+    quint64 m_signInGeneration = 0;
+    quint64 m_lastSignOut = 0; // the generation the latest sign-out started
+    bool m_pinSignInRunning = false;
 
     quint64 m_eventsTicket = 0;
     int m_eventsListeners = 0;

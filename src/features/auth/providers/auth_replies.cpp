@@ -1,7 +1,5 @@
 #include "features/auth/providers/auth_replies.h"
 
-#include <limits>
-
 using nlohmann::ordered_json;
 
 namespace auth
@@ -160,17 +158,12 @@ std::optional<int> readPinLength(const ordered_json &reply)
     if (!reply.is_object())
         return std::nullopt;
     const auto length = reply.find("pin_length");
-    if (length == reply.end())
+    if (length == reply.end() || !length->is_number_integer())
         return std::nullopt;
-    if (length->is_number_unsigned()) {
-        const auto value = length->get<std::uint64_t>();
-        if (value <= std::uint64_t(std::numeric_limits<int>::max()))
-            return int(value);
-    } else if (length->is_number_integer()) {
-        const auto value = length->get<std::int64_t>();
-        if (value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max())
-            return int(value);
-    }
+    // Only the lengths the policy offers: 0 would submit an empty PIN at every key, a huge one
+    // would draw that many dots.
+    if (*length == 4 || *length == 6)
+        return length->get<int>();
     return std::nullopt;
 }
 

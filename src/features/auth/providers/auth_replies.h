@@ -73,7 +73,8 @@ bool isAllowedReply(const nlohmann::ordered_json &reply);
 // The member list of a memberships reply; none for an empty reply. Throws AuthReplyError when it
 // is not a list of objects.
 std::optional<QList<nlohmann::ordered_json>> readMembers(const nlohmann::ordered_json &reply);
-// pin_length when the reply is an object holding it as an integer (an int-sized one).
+// pin_length when the reply is an object holding it as the integer 4 or 6 (the lengths the
+// policy offers); any other value counts as absent.
 std::optional<int> readPinLength(const nlohmann::ordered_json &reply);
 
 } // namespace auth
