@@ -13,7 +13,7 @@ public:
     ApiException(QString code, QString message);
 
     // The one mapping from a client failure to user text.
-    static ApiException fromHttpError(const HttpError &error);
+    [[nodiscard]] static ApiException fromHttpError(const HttpError &error);
 
     const QString &code() const { return m_code; }
     const QString &message() const { return m_message; }

@@ -25,7 +25,8 @@ public:
     const std::optional<QString> &storeId() const { return m_storeId; }
 
     // The same token, user and tenant with company and store replaced.
-    ApiSession copyWith(std::optional<QString> companyId, std::optional<QString> storeId) const;
+    [[nodiscard]] ApiSession copyWith(std::optional<QString> companyId,
+                                      std::optional<QString> storeId) const;
 
     friend bool operator==(const ApiSession &, const ApiSession &) = default;
 

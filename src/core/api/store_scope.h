@@ -19,7 +19,7 @@ public:
 
     // Reads {id, company_id, name, code} (all strings; code is checked, not kept).
     // Throws StoreScopeFormatError when a member is missing or not a string.
-    static StoreScope fromJson(const nlohmann::ordered_json &json);
+    [[nodiscard]] static StoreScope fromJson(const nlohmann::ordered_json &json);
 
     friend bool operator==(const StoreScope &, const StoreScope &) = default;
 };

@@ -8,17 +8,17 @@
 // user's locale.
 
 // "2026-01-15 10:00:00" in local time (19 characters).
-QString localDateTimeText(const QDateTime &dateTime);
+[[nodiscard]] QString localDateTimeText(const QDateTime &dateTime);
 
 // "2026-01-15 10:00" in local time (16 characters).
-QString localDateTimeMinutesText(const QDateTime &dateTime);
+[[nodiscard]] QString localDateTimeMinutesText(const QDateTime &dateTime);
 
 // "15 Jan 2026, 10:00" in local time.
-QString localDayMonthYearText(const QDateTime &dateTime);
+[[nodiscard]] QString localDayMonthYearText(const QDateTime &dateTime);
 
 // "10:05" as stored, without conversion.
-QString storedClockTimeText(const QDateTime &dateTime);
+[[nodiscard]] QString storedClockTimeText(const QDateTime &dateTime);
 
 // ISO 8601 with milliseconds, as stored: "2026-01-15T10:00:00.000", with "Z" or "+02:00" when the
 // value carries a zone other than local time.
-QString isoDateTimeText(const QDateTime &dateTime);
+[[nodiscard]] QString isoDateTimeText(const QDateTime &dateTime);

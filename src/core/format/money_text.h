@@ -8,17 +8,17 @@
 // 2.675 gives 2.67 because the double is 2.67499...).
 
 // `value` with exactly `decimals` decimals (0..20); "-" only when the rounded text is not zero.
-QString fixedDecimalText(double value, int decimals);
+[[nodiscard]] QString fixedDecimalText(double value, int decimals);
 
 // "$12.50"; a negative amount as "-$3.30".
-QString moneyText(double amount);
+[[nodiscard]] QString moneyText(double amount);
 
 // The same texts as plain ASCII, for byte streams built in a hot loop (receipts).
 std::string fixedDecimalAscii(double value, int decimals);
 std::string moneyAscii(double amount);
 
 // A discount: "-$" followed by the absolute amount, whatever its sign.
-QString discountMoneyText(double amount);
+[[nodiscard]] QString discountMoneyText(double amount);
 
 // A percentage discount: the value without decimals followed by "%" ("10%").
-QString percentText(double value);
+[[nodiscard]] QString percentText(double value);

@@ -69,7 +69,7 @@ TEST(JsonMember, StringMembersFailOnTheWrongKind)
     EXPECT_THROW(jsonStringMember(object, "id", true, what), JsonReadError);
     EXPECT_THROW(jsonStringMember(object, "code", false, what), JsonReadError);
     try {
-        jsonStringMember(object, "code", false, what);
+        (void)jsonStringMember(object, "code", false, what);
     } catch (const JsonReadError &e) {
         EXPECT_STREQ(e.what(), "Customer: \"code\" must be a string");
     }

@@ -37,7 +37,7 @@ public:
 
     // Reads the server's object; throws JsonReadError when id, tenant_id or name is missing or
     // not a string, or an optional member is neither a string nor null. created_at is ignored.
-    static Customer fromJson(const nlohmann::ordered_json &json);
+    [[nodiscard]] static Customer fromJson(const nlohmann::ordered_json &json);
     // id, tenant_id, group_id, name, phone, email, member_code, notes (absent values as null).
     nlohmann::ordered_json toJson() const;
 

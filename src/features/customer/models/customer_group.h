@@ -32,7 +32,7 @@ public:
     // Reads the server's object; throws JsonReadError when id, tenant_id or name is missing or
     // not a string, or discount_type is neither a string nor null. discount_value never fails:
     // its text form is read as a decimal, 0 when that fails. created_at is ignored.
-    static CustomerGroup fromJson(const nlohmann::ordered_json &json);
+    [[nodiscard]] static CustomerGroup fromJson(const nlohmann::ordered_json &json);
     // id, tenant_id, name, discount_type, discount_value.
     nlohmann::ordered_json toJson() const;
 

@@ -11,8 +11,8 @@ enum class BusinessTemplate { retail, restaurant, pharmacy, wholesale, beautySal
 QList<BusinessTemplate> allBusinessTemplates();
 
 // The name in code: "retail", "beautySalon", ...
-QString enumName(BusinessTemplate value);
-std::optional<BusinessTemplate> businessTemplateFromName(const QString &name);
+[[nodiscard]] QString enumName(BusinessTemplate value);
+[[nodiscard]] std::optional<BusinessTemplate> businessTemplateFromName(const QString &name);
 
 // The settings screen's label: "Retail POS", "Restaurant / Cafe", ...
 QString businessTemplateLabel(BusinessTemplate value);

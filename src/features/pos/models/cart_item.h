@@ -52,8 +52,8 @@ public:
     double lineAmount() const { return d->product.price() * double(d->quantity); }
 
     // A new line with the given changes; product and notes are kept.
-    CartItem copyWith(const Changes &changes) const;
-    CartItem copyWith() const;
+    [[nodiscard]] CartItem copyWith(const Changes &changes) const;
+    [[nodiscard]] CartItem copyWith() const;
 
     // product (the product's JSON), quantity, selected_size, selected_color,
     // selected_third_option, notes; absent options are written as null.

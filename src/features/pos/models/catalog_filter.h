@@ -47,5 +47,5 @@ private:
 };
 
 // The products of `products` shown for the category and search text, in catalogue order.
-QList<Product> filterCatalog(const QList<Product> &products, const QString &category,
-                             const QString &search);
+[[nodiscard]] QList<Product> filterCatalog(const QList<Product> &products, const QString &category,
+                                           const QString &search);

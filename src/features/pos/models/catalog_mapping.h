@@ -23,18 +23,18 @@ qint64 stockFromTotal(double total);
 
 // One catalogue entry (an object) as a product, its stock from `totals`. Throws
 // CatalogFormatError for option or media lists of the wrong shape.
-Product productFromCatalogEntry(const nlohmann::ordered_json &entry,
-                                const QHash<QString, double> &totals);
+[[nodiscard]] Product productFromCatalogEntry(const nlohmann::ordered_json &entry,
+                                              const QHash<QString, double> &totals);
 
 // The product list reply with the balances reply: every object entry, in order. Null bodies are
 // empty; throws CatalogFormatError when a body is not a list or an entry cannot be read.
-QList<Product> productsFromCatalog(const nlohmann::ordered_json &products,
-                                   const nlohmann::ordered_json &balances);
+[[nodiscard]] QList<Product> productsFromCatalog(const nlohmann::ordered_json &products,
+                                                 const nlohmann::ordered_json &balances);
 
 // One cached product row. Cached products carry the single size "One Size".
-Product productFromCachedRow(const nlohmann::ordered_json &row);
+[[nodiscard]] Product productFromCachedRow(const nlohmann::ordered_json &row);
 // Every object row of the cache, in order.
-QList<Product> productsFromCachedRows(const nlohmann::ordered_json &rows);
+[[nodiscard]] QList<Product> productsFromCachedRows(const nlohmann::ordered_json &rows);
 
 // The cache rows of the products: id, sku, name, price, stock, category_id, image_url.
 nlohmann::ordered_json productCacheRows(const QList<Product> &products);

@@ -7,7 +7,7 @@
 enum class DiscountType { percentage, cash, none };
 
 // The wire form: "percentage", "cash", "none".
-inline QString enumName(DiscountType type)
+[[nodiscard]] inline QString enumName(DiscountType type)
 {
     switch (type) {
     case DiscountType::percentage:
@@ -21,12 +21,12 @@ inline QString enumName(DiscountType type)
 }
 
 // The diagnostic form: "DiscountType.none".
-inline QString enumText(DiscountType type)
+[[nodiscard]] inline QString enumText(DiscountType type)
 {
     return QStringLiteral("DiscountType.") + enumName(type);
 }
 
-inline std::optional<DiscountType> discountTypeFromName(const QString &name)
+[[nodiscard]] inline std::optional<DiscountType> discountTypeFromName(const QString &name)
 {
     if (name == QLatin1String("percentage"))
         return DiscountType::percentage;
@@ -38,7 +38,7 @@ inline std::optional<DiscountType> discountTypeFromName(const QString &name)
 }
 
 // A customer group's discount text: "percentage" and "cash" are discounts, any other text is none.
-inline DiscountType discountTypeFromGroupText(const QString &text)
+[[nodiscard]] inline DiscountType discountTypeFromGroupText(const QString &text)
 {
     const auto type = discountTypeFromName(text);
     return type ? *type : DiscountType::none;

@@ -26,8 +26,8 @@ enum class FeatureFlag {
 QList<FeatureFlag> allFeatureFlags();
 
 // The name in code: "tableManagement", ...
-QString enumName(FeatureFlag flag);
-std::optional<FeatureFlag> featureFlagFromName(const QString &name);
+[[nodiscard]] QString enumName(FeatureFlag flag);
+[[nodiscard]] std::optional<FeatureFlag> featureFlagFromName(const QString &name);
 
 // The settings screen's title and description.
 QString featureFlagTitle(FeatureFlag flag);

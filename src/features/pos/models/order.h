@@ -59,7 +59,7 @@ public:
 
     // The live order of a tab at `now`: the tab's lines (shared, not copied), customer, discount,
     // order type, table and payment method, with a receipt id and time taken from `now`.
-    static Order fromTab(const OrderTab &tab, const QDateTime &now);
+    [[nodiscard]] static Order fromTab(const OrderTab &tab, const QDateTime &now);
     // "ORD-" followed by the milliseconds since the epoch without their first seven digits.
     static QString receiptIdAt(const QDateTime &now);
 
@@ -87,7 +87,7 @@ public:
     // The discounted subtotal plus tax.
     double total() const;
 
-    Order copyWith(const Changes &changes) const;
+    [[nodiscard]] Order copyWith(const Changes &changes) const;
 
     friend bool operator==(const Order &a, const Order &b) { return a.m == b.m; }
 

@@ -64,7 +64,7 @@ public:
     const QString &paymentMethod() const { return m.paymentMethod; }
     const Fields &fields() const { return m; }
 
-    OrderTab copyWith(const Changes &changes) const;
+    [[nodiscard]] OrderTab copyWith(const Changes &changes) const;
 
     // id, name, cartItems, customer (always null), selectedCustomer, discountType,
     // discountValue, orderType, tableNumber, paymentMethod.

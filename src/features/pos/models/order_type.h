@@ -7,7 +7,7 @@
 enum class OrderType { dineIn, takeaway, delivery };
 
 // The wire form: "dineIn", "takeaway", "delivery".
-inline QString enumName(OrderType type)
+[[nodiscard]] inline QString enumName(OrderType type)
 {
     switch (type) {
     case OrderType::dineIn:
@@ -21,12 +21,12 @@ inline QString enumName(OrderType type)
 }
 
 // The diagnostic form: "OrderType.dineIn".
-inline QString enumText(OrderType type)
+[[nodiscard]] inline QString enumText(OrderType type)
 {
     return QStringLiteral("OrderType.") + enumName(type);
 }
 
-inline std::optional<OrderType> orderTypeFromName(const QString &name)
+[[nodiscard]] inline std::optional<OrderType> orderTypeFromName(const QString &name)
 {
     if (name == QLatin1String("dineIn"))
         return OrderType::dineIn;

@@ -7,18 +7,18 @@
 enum class RestaurantView { tables, menu };
 
 // The wire form: "tables", "menu".
-inline QString enumName(RestaurantView view)
+[[nodiscard]] inline QString enumName(RestaurantView view)
 {
     return view == RestaurantView::tables ? QStringLiteral("tables") : QStringLiteral("menu");
 }
 
 // The diagnostic form: "RestaurantView.menu".
-inline QString enumText(RestaurantView view)
+[[nodiscard]] inline QString enumText(RestaurantView view)
 {
     return QStringLiteral("RestaurantView.") + enumName(view);
 }
 
-inline std::optional<RestaurantView> restaurantViewFromName(const QString &name)
+[[nodiscard]] inline std::optional<RestaurantView> restaurantViewFromName(const QString &name)
 {
     if (name == QLatin1String("tables"))
         return RestaurantView::tables;
