@@ -148,6 +148,16 @@ void RippleAnimator::start()
     Q_EMIT runningChanged();
 }
 
+void RippleAnimator::showMoment(qint64 ms)
+{
+    QObject::disconnect(m_firstFrame);
+    start();
+    if (!m_field)
+        return;
+    m_ticker->stop();
+    advance(ms);
+}
+
 void RippleAnimator::advance(qint64 ms)
 {
     if (!m_field)

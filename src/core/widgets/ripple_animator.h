@@ -28,6 +28,8 @@ public:
     bool running() const;
     // The field behind the picture, once the first frame has been drawn.
     const RippleField *field() const { return m_field.get(); }
+    // Stops the clock and shows the field `ms` after its start (screenshots and tests).
+    void showMoment(qint64 ms);
 
 Q_SIGNALS:
     void frameAdvanced();
