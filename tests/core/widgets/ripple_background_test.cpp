@@ -136,3 +136,28 @@ TEST_F(RippleBackground, Screenshot)
     ripples->showMoment(4200);
     EXPECT_TRUE(window()->grabWindow().save(dir + QStringLiteral("/ripple-1280x800.png")));
 }
+
+// A register waits on these screens for hours: a window that cannot be seen costs nothing, and
+// the rings go on where they stopped once it is back.
+TEST_F(RippleBackground, StopsWhileTheWindowIsMinimisedOrHidden)
+{
+    RippleAnimator *ripples = open(320, 240);
+    ASSERT_TRUE(ripples);
+    ASSERT_TRUE(waitUntil([ripples] { return ripples->running() && ripples->ringCount() > 0; }));
+
+    window()->showMinimized();
+    EXPECT_FALSE(ripples->running());
+    const qint64 stoppedAt = ripples->field()->now();
+    QTest::qWait(200);
+    EXPECT_EQ(ripples->field()->now(), stoppedAt) << "no ticks while minimised";
+
+    window()->showNormal();
+    EXPECT_TRUE(ripples->running());
+    ASSERT_TRUE(waitUntil([ripples, stoppedAt] { return ripples->field()->now() > stoppedAt; }));
+    EXPECT_LT(ripples->field()->now(), stoppedAt + 150) << "the time away is not played";
+
+    window()->hide();
+    EXPECT_FALSE(ripples->running());
+    window()->show();
+    EXPECT_TRUE(ripples->running());
+}
