@@ -2,6 +2,7 @@
 #include "core/platform/fakes/fake_platform.h"
 #include "core/state/app_scope.h"
 #include "features/pos/providers/active_order_notifier.h"
+#include "features/pos/providers/local_sync_tabs_binding.h"
 #include "features/pos/providers/order_tabs_notifier.h"
 #include "features/receipt/models/esc_pos_builder.h"
 
@@ -44,10 +45,12 @@ BENCHMARK(BM_EscPosSaleReceipt40Lines)->Unit(benchmark::kMicrosecond);
 
 // addItem on a cart of 200 lines (the matching line is the last one, so the whole cart is
 // scanned), which recomputes the active tab and the active order, then reads the new totals.
+// The LAN link listens to the tabs as in the register.
 void BM_AddItemWithActiveOrder200Lines(benchmark::State &state)
 {
     AppScope scope;
     installFakePlatform(scope);
+    scope.get<LocalSyncTabsBinding>();
     auto &tabs = scope.get<OrderTabsNotifier>();
     auto &activeOrder = scope.get<ActiveOrderNotifier>();
     constexpr qint64 kStock = 1'000'000'000'000;

@@ -6,7 +6,7 @@
 
 LocalSyncManager::LocalSyncManager(AppScope &scope) : m_server(scope.get<LocalSyncServer>()) {}
 
-void LocalSyncManager::onTabsChanged(const nlohmann::ordered_json &tabs)
+void LocalSyncManager::onTabsChanged(const LocalSyncServer::TabsJson &tabs)
 {
     m_server.notifyMutation(tabs);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/offline/local_sync_server.h"
+
 #include <QObject>
 #include <QString>
-#include <nlohmann/json.hpp>
 
 class AppScope;
-class LocalSyncServer;
 
 // What the settings screen applies to the LAN link.
 struct LocalSyncConfig {
@@ -28,8 +28,8 @@ public:
             "LAN terminal sync is disabled in production until transport security is configured.");
     }
 
-    // The open tabs changed: `tabs` is their JSON list, in tab order.
-    void onTabsChanged(const nlohmann::ordered_json &tabs);
+    // The open tabs changed: `tabs` gives their JSON list, in tab order.
+    void onTabsChanged(const LocalSyncServer::TabsJson &tabs);
 
     // Always throws UnsupportedOperationError with disabledMessage(); changes nothing.
     [[noreturn]] void updateConfig(const LocalSyncConfig &config);

@@ -9,12 +9,20 @@ QString LocalSyncServer::mutationMessage(const nlohmann::ordered_json &tabs)
         message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
-void LocalSyncServer::notifyMutation(const nlohmann::ordered_json &tabs)
+void LocalSyncServer::notifyMutation(const TabsJson &tabs)
 {
     ++m_mutationsNotified;
+    // The JSON of a long tab costs as much as the change that caused it: none without a peer.
+    m_clients.removeIf([](const QPointer<QWebSocket> &client) { return !client; });
     if (m_clients.isEmpty())
         return;
-    broadcast(mutationMessage(tabs));
+    ++m_payloadsBuilt;
+    broadcast(mutationMessage(tabs()));
+}
+
+void LocalSyncServer::attachPeer(QWebSocket *peer)
+{
+    m_clients.append(peer);
 }
 
 void LocalSyncServer::broadcast(const QString &text)

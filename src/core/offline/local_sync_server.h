@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWebSocket>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 class AppScope;
@@ -19,12 +20,20 @@ public:
     // {"type": "TABS_MUTATION", "payload": <tabs>} as compact JSON.
     static QString mutationMessage(const nlohmann::ordered_json &tabs);
 
-    // Sends the tab list (the tabs' JSON, in tab order) to every connected peer.
-    void notifyMutation(const nlohmann::ordered_json &tabs);
+    // Gives the tabs' JSON list, in tab order.
+    using TabsJson = std::function<nlohmann::ordered_json()>;
+
+    // Sends the tab list to every connected peer.
+    void notifyMutation(const TabsJson &tabs);
+
+    // Takes a connected peer (the secured transport will hand its accepted connections here;
+    // until then only tests do). The server does not own it.
+    void attachPeer(QWebSocket *peer);
 
     int clientCount() const { return int(m_clients.size()); }
-    // Mutations handed in, and messages actually written to peers.
+    // Mutations handed in, tab lists turned into JSON, and messages actually written to peers.
     int mutationsNotified() const { return m_mutationsNotified; }
+    int payloadsBuilt() const { return m_payloadsBuilt; }
     int messagesSent() const { return m_messagesSent; }
 
 private:
@@ -33,5 +42,6 @@ private:
 
     QList<QPointer<QWebSocket>> m_clients; // stays empty until the transport is secured
     int m_mutationsNotified = 0;
+    int m_payloadsBuilt = 0;
     int m_messagesSent = 0;
 };

@@ -4,7 +4,7 @@ import QtQuick
 import Vidivo
 
 // The animated background of the sign-in and lock screens: staggered rings in `color` that grow
-// and fade, redrawn on every animation tick.
+// and fade.
 Item {
     id: root
 

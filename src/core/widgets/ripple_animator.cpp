@@ -3,22 +3,7 @@
 #include "core/platform/secure_random.h"
 #include "core/state/app_scope.h"
 
-#include <QAbstractAnimation>
 #include <QQuickWindow>
-
-// Advances the field on every animation tick for as long as the animator exists.
-class RippleAnimator::Ticker : public QAbstractAnimation
-{
-public:
-    explicit Ticker(RippleAnimator &owner) : m_owner(owner) {}
-    int duration() const override { return -1; }
-
-protected:
-    void updateCurrentTime(int currentTime) override { m_owner.advance(currentTime); }
-
-private:
-    RippleAnimator &m_owner;
-};
 
 // A fixed row per ring slot; each frame changes values, never rows, so no drawing is rebuilt.
 class RippleAnimator::SlotModel : public QAbstractListModel
@@ -61,12 +46,14 @@ public:
                 {RingOpacity, "ringOpacity"}, {Shown, "ringShown"}};
     }
 
-    void setSlots(QList<RippleRing> next)
+    // Whether the picture changed.
+    bool setSlots(QList<RippleRing> next)
     {
         if (next == m_slots)
-            return;
+            return false;
         m_slots = std::move(next);
         Q_EMIT dataChanged(index(0), index(rowCount() - 1));
+        return true;
     }
 
     int visibleCount() const
@@ -84,13 +71,12 @@ private:
 RippleAnimator::RippleAnimator(QQuickItem *parent)
     : QQuickItem(parent), m_model(std::make_unique<SlotModel>())
 {
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(1000 / frameRate);
+    connect(&m_timer, &QTimer::timeout, this, &RippleAnimator::tick);
 }
 
-RippleAnimator::~RippleAnimator()
-{
-    if (m_ticker)
-        m_ticker->stop();
-}
+RippleAnimator::~RippleAnimator() = default;
 
 QAbstractItemModel *RippleAnimator::rings() const
 {
@@ -102,22 +88,32 @@ int RippleAnimator::ringCount() const
     return m_model->visibleCount();
 }
 
-bool RippleAnimator::running() const
-{
-    return m_ticker && m_ticker->state() == QAbstractAnimation::Running;
-}
-
 void RippleAnimator::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
-    if (change != ItemSceneChange || m_field)
+    if (change == ItemSceneChange)
+        watchWindow(value.window);
+    else if (change == ItemVisibleHasChanged)
+        updateRunning();
+}
+
+void RippleAnimator::watchWindow(QQuickWindow *window)
+{
+    QObject::disconnect(m_visibility);
+    m_window = window;
+    if (window) {
+        m_visibility =
+            connect(window, &QWindow::visibilityChanged, this, &RippleAnimator::updateRunning);
+    }
+    updateRunning();
+    if (m_field)
         return;
     QObject::disconnect(m_firstFrame);
-    if (!value.window)
+    if (!window)
         return;
     // The sources are made once the first frame is on screen.
     m_firstFrame = connect(
-        value.window, &QQuickWindow::frameSwapped, this,
+        window, &QQuickWindow::frameSwapped, this,
         [this] {
             QObject::disconnect(m_firstFrame);
             start();
@@ -143,9 +139,43 @@ void RippleAnimator::start()
     }
     m_field = std::make_unique<RippleField>(scope->get<SecureRandom>());
     m_field->setArea(size());
-    m_ticker = std::make_unique<Ticker>(*this);
-    m_ticker->start();
+    updateRunning();
+}
+
+void RippleAnimator::updateRunning()
+{
+    const bool seen = m_window && isVisible() && m_window->visibility() != QWindow::Hidden &&
+                      m_window->visibility() != QWindow::Minimized;
+    const bool run = m_field && !m_frozen && seen;
+    if (run == m_timer.isActive())
+        return;
+    if (run) {
+        // The field's time stands still while the clock is stopped.
+        m_clock.start();
+        m_timer.start();
+    } else {
+        m_shownMs += m_clock.isValid() ? m_clock.elapsed() : 0;
+        m_clock.invalidate();
+        m_timer.stop();
+    }
     Q_EMIT runningChanged();
+}
+
+void RippleAnimator::tick()
+{
+    advance(m_shownMs + m_clock.elapsed());
+}
+
+void RippleAnimator::showMoment(qint64 ms)
+{
+    QObject::disconnect(m_firstFrame);
+    start();
+    if (!m_field)
+        return;
+    m_frozen = true;
+    updateRunning();
+    m_shownMs = ms;
+    advance(ms);
 }
 
 void RippleAnimator::advance(qint64 ms)
@@ -153,6 +183,7 @@ void RippleAnimator::advance(qint64 ms)
     if (!m_field)
         return;
     m_field->advanceTo(ms);
-    m_model->setSlots(m_field->ringSlots());
+    if (!m_model->setSlots(m_field->ringSlots()))
+        return; // every source pauses: the picture stands, no frame is asked for
     Q_EMIT frameAdvanced();
 }

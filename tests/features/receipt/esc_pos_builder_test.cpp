@@ -214,3 +214,58 @@ TEST(EscPosBuilder, CreditNote)
         EscPosBuilder::buildCreditNote(order({}), {}, 0, QDateTime(QDate(2026, 2, 1), QTime()));
     EXPECT_FALSE(walkIn.contains("Customer:"));
 }
+
+// Names, the customer and the tagline come from outside. A control byte in them would reach the
+// printer as a command (ESC p opens the drawer, GS V cuts) or break the 32 columns (a line feed);
+// each one prints as a blank instead, so the receipt is the one built from the blanked texts.
+TEST(EscPosBuilder, ControlCharactersInPrintedTextsBecomeBlanks)
+{
+    struct Text {
+        QString raw;
+        QString blanked;
+    };
+    const QChar esc(0x1B), gs(0x1D), dle(0x10), eot(0x04), nul(0x00), del(0x7F);
+    const Text cashier{QStringLiteral("Ann\nLee"), QStringLiteral("Ann Lee")};
+    const Text tagline{QStringLiteral("Thanks\r\n\tbye") + esc + QStringLiteral("i"),
+                       QStringLiteral("Thanks   bye i")};
+    const Text customer{QStringLiteral("Zo") + del + gs + QStringLiteral("VA") + QChar(0x03),
+                        QStringLiteral("Zo  VA ")};
+    const Text drawer{QStringLiteral("Tea") + esc + QStringLiteral("p") + nul + QChar(0x19) +
+                          QChar(0xFA),
+                      QStringLiteral("Tea p  \u00fa")};
+    const Text accented{QStringLiteral("Caf\u00e9") + esc + QStringLiteral("@x") + dle + eot,
+                        QStringLiteral("Caf\u00e9 @x  ")};
+    const Text status{QString(dle) + eot + QChar(0x01) + QStringLiteral("Long name cut here"),
+                      QStringLiteral("   Long name cut here")};
+
+    const auto receipt = [&](auto pick) {
+        return EscPosBuilder::buildReceipt(
+            pick(cashier), pick(tagline),
+            order(
+                {line(pick(drawer), 2, 1), line(pick(accented), 4.5, 1), line(pick(status), 1, 3)},
+                pick(customer), DiscountType::none, 0, QStringLiteral("cash")));
+    };
+    const QByteArray bytes = receipt([](const Text &t) { return t.raw; });
+    EXPECT_EQ(render(bytes).toStdString(),
+              render(receipt([](const Text &t) { return t.blanked; })).toStdString());
+    expectGolden(QStringLiteral("control_characters"), bytes);
+
+    const auto note = [&](auto pick) {
+        return EscPosBuilder::buildCreditNote(
+            order({line(QStringLiteral("Tea"), 2, 1)}, pick(customer)),
+            {{pick(drawer), 1, 2}, {pick(status), 1, 3}}, 5,
+            QDateTime(QDate(2026, 2, 1), QTime(18, 30, 0)));
+    };
+    EXPECT_EQ(render(note([](const Text &t) { return t.raw; })).toStdString(),
+              render(note([](const Text &t) { return t.blanked; })).toStdString());
+
+    // The only control bytes left are the builder's own commands and line feeds.
+    QByteArray rest = bytes;
+    for (const char *command :
+         {"1b40", "1b6100", "1b6101", "1b6102", "1b4501", "1b4500", "1d564103"})
+        rest.replace(QByteArray::fromHex(command), QByteArray());
+    for (const char c : rest) {
+        const auto u = static_cast<unsigned char>(c);
+        EXPECT_TRUE(u == '\n' || (u >= 0x20 && u != 0x7F)) << "byte " << int(u);
+    }
+}

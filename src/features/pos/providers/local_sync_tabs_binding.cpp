@@ -16,8 +16,10 @@ void LocalSyncTabsBinding::tabsMayHaveChanged()
     if (m_tabs.tabs() == m_lastTabs)
         return; // only the selection changed
     m_lastTabs = m_tabs.tabs();
-    nlohmann::ordered_json payload = nlohmann::ordered_json::array();
-    for (const OrderTab &tab : m_lastTabs)
-        payload.push_back(tab.toJson());
-    m_manager.onTabsChanged(payload);
+    m_manager.onTabsChanged([tabs = m_lastTabs] {
+        auto payload = nlohmann::ordered_json::array();
+        for (const OrderTab &tab : tabs)
+            payload.push_back(tab.toJson());
+        return payload;
+    });
 }

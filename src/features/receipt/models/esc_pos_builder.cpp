@@ -21,6 +21,11 @@ constexpr qsizetype kNameColumns = 15;
 constexpr qsizetype kQuantityColumns = 5;
 constexpr qsizetype kAmountColumns = 10;
 
+constexpr char printable(char c)
+{
+    return (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? ' ' : c;
+}
+
 // Appends to one byte array; receipts are printed on every sale, so no temporary strings.
 class Writer
 {
@@ -38,17 +43,25 @@ public:
         m_out.append(text.data(), qsizetype(text.size()));
         return *this;
     }
+    // Printed text comes from outside (names, the tagline): a control character in it would
+    // reach the printer as a command (ESC p opens the drawer, GS V cuts) or break the columns,
+    // so each one prints as a blank, keeping its column.
     Writer &text(QStringView value)
     {
         // Plain ASCII is copied byte by byte; anything else goes through the UTF-8 encoder.
         for (const QChar c : value) {
             if (c.unicode() >= 0x80) {
+                const qsizetype from = m_out.size();
                 m_out.append(value.toUtf8());
+                // Bytes below 0x80 in UTF-8 are ASCII characters, never parts of others.
+                for (char *b = m_out.data() + from, *end = m_out.data() + m_out.size(); b != end;
+                     ++b)
+                    *b = printable(*b);
                 return *this;
             }
         }
         for (const QChar c : value)
-            m_out.append(char(c.unicode()));
+            m_out.append(printable(char(c.unicode())));
         return *this;
     }
     Writer &spaces(qsizetype count)
