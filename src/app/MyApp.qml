@@ -6,32 +6,28 @@ import Vidivo
 //
 // This file and the sign-in page use the controls' templates only: importing the style loads
 // its plugins and makes every control build the style's parts, a large share of the first
-// frame. The style's colours for the window come with `windowStyle`, made by prepareStyle():
-// start-up calls it after the first frame, and preparePage() before a page that uses the style.
+// frame. The style's colours for the window come with `windowStyle`, made by prepareStyle()
+// once the first frame is on screen, and before the first page that uses the style.
 // Controls made before it follow it as soon as it exists.
 T.ApplicationWindow {
     id: root
 
-    // The lock page's and the shell's components, each made from its file the first time its
-    // path is shown: the sign-in page's first frame does not wait for their types to load.
-    property Component lockPage: null
-    property Component shellPage: null
+    // The page shown: the route table's component for the router's path, made from its file the
+    // first time the path is shown, so the first frame waits only for the sign-in page's types.
+    property Component pageComponent: null
     property QtObject windowStyle: null
-    readonly property bool showingLock: Router.currentPath === "/lock"
-    readonly property bool showingShell: Router.currentPath !== "/login" && !showingLock
+    readonly property string currentPath: Router.currentPath
+    readonly property bool firstFrameShown: FirstFrame.shown
 
     function prepareStyle() {
         if (!windowStyle)
             windowStyle = Qt.createComponent("WindowStyle.qml").createObject(root, { window: root })
     }
 
-    function preparePage() {
-        if (showingLock || showingShell)
+    function showPage() {
+        if (Routes.usesStyle(currentPath))
             prepareStyle()
-        if (showingLock && !lockPage)
-            lockPage = Qt.createComponent("LockPage.qml")
-        if (showingShell && !shellPage)
-            shellPage = Qt.createComponent("RegisterShell.qml")
+        pageComponent = Routes.windowPage(currentPath)
     }
 
     objectName: "registerWindow"
@@ -47,15 +43,9 @@ T.ApplicationWindow {
     color: AppTheme.background
     font: AppTheme.bodyFont
 
-    onShowingLockChanged: preparePage()
-    onShowingShellChanged: preparePage()
-    Component.onCompleted: preparePage()
-
-    Component {
-        id: loginPage
-
-        LoginScreen {}
-    }
+    onCurrentPathChanged: showPage()
+    onFirstFrameShownChanged: prepareStyle()
+    Component.onCompleted: showPage()
 
     // The same component while the path stays in one place (login, lock or the shell), so a
     // guard answer that keeps the page does not rebuild it.
@@ -65,9 +55,7 @@ T.ApplicationWindow {
         objectName: "pageLoader"
         anchors.fill: parent
         focus: true
-        sourceComponent: Router.currentPath === "/login" ? loginPage
-                       : root.showingLock ? root.lockPage
-                       : root.shellPage
+        sourceComponent: root.pageComponent
     }
 
     MessageBarHost {}

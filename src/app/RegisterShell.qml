@@ -7,13 +7,18 @@ ResponsiveLayout {
     objectName: "registerShell"
     items: Routes.shellItems
     currentPath: Router.currentPath
-    page: Component {
-        Item {
-            objectName: "emptyPage"
-        }
-    }
+    // The route table's page for the path, or an empty page where none exists yet.
+    page: Routes.shellPage(Router.currentPath) ?? emptyPage
     online: Online.value
     onNavigate: (path) => Router.navigate(path)
     onLockRequested: Auth.lockRegister()
     onLogoutRequested: Auth.submitLogout()
+
+    Component {
+        id: emptyPage
+
+        Item {
+            objectName: "emptyPage"
+        }
+    }
 }

@@ -2,12 +2,24 @@
 
 const QList<RouteEntry> &routeTable()
 {
+    // Icons are Material Icons code points: point_of_sale, history, settings.
     static const QList<RouteEntry> routes{
-        {QStringLiteral("/login"), QStringLiteral("LoginScreen"), false},
-        {QStringLiteral("/lock"), QStringLiteral("PinLockScreen"), false},
-        {QStringLiteral("/register"), QStringLiteral("PosScreen"), true},
-        {QStringLiteral("/orders"), QStringLiteral("OrdersScreen"), true},
-        {QStringLiteral("/settings"), QStringLiteral("SettingsScreen"), true},
+        {.path = QStringLiteral("/login"),
+         .page = QStringLiteral("features/auth/presentation/LoginScreen.qml"),
+         .usesStyle = false},
+        {.path = QStringLiteral("/lock"), .page = QStringLiteral("app/LockPage.qml")},
+        {.path = QStringLiteral("/register"),
+         .insideShell = true,
+         .label = QStringLiteral("Register (POS)"),
+         .icon = QString(QChar(0xF17E))},
+        {.path = QStringLiteral("/orders"),
+         .insideShell = true,
+         .label = QStringLiteral("Orders History"),
+         .icon = QString(QChar(0xE889))},
+        {.path = QStringLiteral("/settings"),
+         .insideShell = true,
+         .label = QStringLiteral("Settings"),
+         .icon = QString(QChar(0xE8B8))},
     };
     return routes;
 }
@@ -21,13 +33,25 @@ const RouteEntry *findRoute(const QString &path)
     return nullptr;
 }
 
+QString windowFile(const RouteEntry &route)
+{
+    return route.insideShell ? QString::fromLatin1(Routes::shellFile) : route.page;
+}
+
+QUrl moduleFileUrl(const QString &file)
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vidivo/") + file);
+}
+
 const QList<SidebarItem> &shellNavigationItems()
 {
-    // Icons are Material Icons code points: point_of_sale, history, settings.
-    static const QList<SidebarItem> items{
-        {QStringLiteral("Register (POS)"), QString(QChar(0xF17E)), QStringLiteral("/register")},
-        {QStringLiteral("Orders History"), QString(QChar(0xE889)), QStringLiteral("/orders")},
-        {QStringLiteral("Settings"), QString(QChar(0xE8B8)), QStringLiteral("/settings")},
-    };
+    static const QList<SidebarItem> items = [] {
+        QList<SidebarItem> out;
+        for (const RouteEntry &route : routeTable()) {
+            if (route.insideShell)
+                out.append(SidebarItem{route.label, route.icon, route.path});
+        }
+        return out;
+    }();
     return items;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/first_frame_notifier.h"
 #include "app/route_table.h"
 #include "app/router_notifier.h"
 #include "core/offline/is_online_notifier.h"
@@ -8,7 +9,10 @@
 #include "core/theme/theme_palette.h"
 #include "features/pos/providers/theme_mode_notifier.h"
 
+#include <QDebug>
+#include <QHash>
 #include <QObject>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QVariant>
 #include <QVariantList>
@@ -35,17 +39,14 @@ struct AppThemeSingleton {
 public:
     static ThemePalette *create(QQmlEngine *, QJSEngine *engine)
     {
-        ThemePalette *palette = scopedSingleton<ThemePalette>(engine);
-        ThemeModeNotifier *mode = scopedSingleton<ThemeModeNotifier>(engine);
-        palette->setDark(mode->isDark(), false);
-        // setDark ignores a repeated value, so one connection per engine is harmless.
-        QObject::connect(mode, &Notifier::stateChanged, palette,
-                         [palette, mode] { palette->setDark(mode->isDark()); });
-        return palette;
+        return scopedSingleton<ThemePalette>(engine);
     }
 };
 
-// The route table and the shell's navigation entries, as the QML singleton Routes.
+// The route table for QML, as the singleton Routes: the shell's navigation entries, and per path
+// the component the window or the shell shows. Each page's component is made from its file the
+// first time it is asked for and kept, so a path that stays on the same page keeps the same
+// component (and a Loader showing it does not rebuild the page).
 class ShellRoutes : public QObject
 {
     Q_OBJECT
@@ -54,7 +55,8 @@ class ShellRoutes : public QObject
     Q_PROPERTY(QVariantList shellItems READ shellItems CONSTANT)
     Q_PROPERTY(QString initialLocation READ initialLocation CONSTANT)
 public:
-    using QObject::QObject;
+    explicit ShellRoutes(QQmlEngine &engine) : m_engine(engine) {}
+    static ShellRoutes *create(QQmlEngine *engine, QJSEngine *) { return new ShellRoutes(*engine); }
 
     QVariantList shellItems() const
     {
@@ -64,11 +66,43 @@ public:
         return out;
     }
     QString initialLocation() const { return QString::fromLatin1(Routes::initialLocation); }
-    Q_INVOKABLE bool isShellPath(const QString &path) const
+
+    // What the window shows at `path`: the shell for a page inside it, else the page itself.
+    Q_INVOKABLE QQmlComponent *windowPage(const QString &path)
     {
         const RouteEntry *route = findRoute(path);
-        return route && route->insideShell;
+        return route ? component(windowFile(*route)) : nullptr;
     }
+    // The page the shell shows at `path`; null when the page does not exist yet.
+    Q_INVOKABLE QQmlComponent *shellPage(const QString &path)
+    {
+        const RouteEntry *route = findRoute(path);
+        return route && route->insideShell ? component(route->page) : nullptr;
+    }
+    // Whether the window's page at `path` is drawn with the controls' style.
+    Q_INVOKABLE bool usesStyle(const QString &path) const
+    {
+        const RouteEntry *route = findRoute(path);
+        return route && route->usesStyle;
+    }
+
+private:
+    QQmlComponent *component(const QString &file)
+    {
+        if (file.isEmpty())
+            return nullptr;
+        QQmlComponent *&made = m_components[file];
+        if (!made) {
+            made = new QQmlComponent(&m_engine, moduleFileUrl(file), this);
+            QJSEngine::setObjectOwnership(made, QJSEngine::CppOwnership);
+            if (made->isError())
+                qWarning().noquote() << made->errorString();
+        }
+        return made;
+    }
+
+    QQmlEngine &m_engine;
+    QHash<QString, QQmlComponent *> m_components;
 };
 
 // routerProvider, as the QML singleton Router.
@@ -81,6 +115,19 @@ public:
     static RouterNotifier *create(QQmlEngine *, QJSEngine *engine)
     {
         return scopedSingleton<RouterNotifier>(engine);
+    }
+};
+
+// Whether the register window's first frame is on screen, as the QML singleton FirstFrame.
+struct FirstFrameSingleton {
+    Q_GADGET
+    QML_FOREIGN(FirstFrameNotifier)
+    QML_NAMED_ELEMENT(FirstFrame)
+    QML_SINGLETON
+public:
+    static FirstFrameNotifier *create(QQmlEngine *, QJSEngine *engine)
+    {
+        return scopedSingleton<FirstFrameNotifier>(engine);
     }
 };
 

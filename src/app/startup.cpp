@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/app_fonts.h"
+#include "app/first_frame_notifier.h"
 #include "app/graphics_warm_up.h"
 #include "app/router_notifier.h"
 #include "core/api/http_client.h"
@@ -34,13 +35,24 @@ HttpClientConfig compiledHttpClientConfig()
     return HttpClientConfig{QStringLiteral(VUVEROR_BASE_URL), QStringLiteral(POS_EXTRA_CA_FILE)};
 }
 
+namespace
+{
+// The register's font loader started by configureApplication (owned by the application), for
+// startRole to wait for; none when start-up did not configure the application.
+QPointer<AppFontLoader> &pendingFonts()
+{
+    static QPointer<AppFontLoader> loader;
+    return loader;
+}
+} // namespace
+
 void configureApplication(QApplication &app, AppRole role)
 {
     // Both first, so the fonts and the driver load on other cores while everything below runs.
     // The fonts' thread is started before the driver load begins: loading a library holds the
     // dynamic linker's lock, which starting a thread also takes.
     if (role == AppRole::Register)
-        new AppFontLoader(&app);
+        pendingFonts() = new AppFontLoader(&app);
     new GraphicsWarmUp(&app);
     qSetMessagePattern(QStringLiteral("%{message}"));
     app.setOrganizationName(QStringLiteral("Vidivo"));
@@ -61,16 +73,16 @@ namespace
 {
 
 // What the sign-in page does not need: the background services the register keeps alive for
-// the whole run (offline sync, the LAN link) and the controls' style (the root view's
-// prepareStyle()). They come once its first frame is on screen (or after a short wait when the
-// window draws nothing, e.g. started minimised).
+// the whole run (offline sync, the LAN link) and the controls' style (the root view loads it
+// when FirstFrameNotifier turns true). They come once its first frame is on screen (or after a
+// short wait when the window draws nothing, e.g. started minimised).
 void startAfterFirstFrame(QQuickWindow &window, AppScope &scope)
 {
     auto started = std::make_shared<bool>(false);
-    auto start = [started, &window, &scope] {
+    auto start = [started, &scope] {
         if (std::exchange(*started, true))
             return;
-        QMetaObject::invokeMethod(&window, "prepareStyle");
+        scope.get<FirstFrameNotifier>().markShown();
         scope.get<OfflineSyncService>();
         scope.get<LocalSyncTabsBinding>();
     };
@@ -115,19 +127,18 @@ RunningApp::~RunningApp()
 std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &config)
 {
     validateDesktopConfiguration(config.baseUrl);
+    return RunningApp::open(role, config);
+}
 
+std::unique_ptr<RunningApp> RunningApp::open(AppRole role, const HttpClientConfig &config)
+{
     auto running = std::make_unique<RunningApp>();
     running->m_scope = std::make_unique<AppScope>();
     AppScope &scope = *running->m_scope;
-    installRealPlatform(scope);
+    const RealPlatform platform = installRealPlatform(scope);
     scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(config));
 
-    if (role == AppRole::Register) {
-        // Screen orientation requests have no effect on a desktop, so there is nothing to
-        // await here. The local customer-display server starts at this point, before the
-        // register window exists, so it is listening when the first page is built.
-    }
-
+    // The register's customer-display server will start here, listening before the first page.
     if (role == AppRole::Register) {
         // What the register's root view reads, in this order: the router, then the theme mode.
         scope.get<RouterNotifier>();
@@ -143,8 +154,7 @@ std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &conf
     const QUrl rootUrl(role == AppRole::Register
                            ? QStringLiteral("qrc:/qt/qml/Vidivo/app/MyApp.qml")
                            : QStringLiteral("qrc:/qt/qml/Vidivo/app/CustomerDisplayApp.qml"));
-    if (auto *fonts = QCoreApplication::instance()->findChild<AppFontLoader *>(
-            QString(), Qt::FindDirectChildrenOnly))
+    if (AppFontLoader *fonts = pendingFonts())
         fonts->wait();
     engine.load(rootUrl);
     const auto roots = engine.rootObjects();
@@ -160,8 +170,7 @@ std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &conf
         window->show();
     }
 
-    if (auto *control = dynamic_cast<QtWindowControl *>(&scope.get<WindowControl>()))
-        control->setWindow(window);
+    platform.windowControl->setWindow(window);
     if (role == AppRole::Register)
         startAfterFirstFrame(*window, scope);
     return running;
@@ -177,7 +186,7 @@ int runApplication(int &argc, char **argv)
         // A refused build stops here, before the fonts and the graphics driver start loading.
         validateDesktopConfiguration(config.baseUrl);
         configureApplication(app, role);
-        running = startRole(role, config);
+        running = RunningApp::open(role, config);
     } catch (const StateError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -31,7 +31,12 @@ public:
     QQuickWindow *window() const { return m_window; }
 
 private:
+    // Opens the role's window for a configuration already validated: by startRole, or by
+    // runApplication before it configures the application.
     friend std::unique_ptr<RunningApp> startRole(AppRole, const HttpClientConfig &);
+    friend int runApplication(int &, char **);
+    static std::unique_ptr<RunningApp> open(AppRole role, const HttpClientConfig &config);
+
     std::unique_ptr<AppScope> m_scope;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;

@@ -2,6 +2,7 @@
 #include "app/route_table.h"
 #include "support/test_support.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace
@@ -70,9 +71,20 @@ TEST(RouteTable, FivePagesAndTheShellEntries)
     }
     EXPECT_EQ(paths, kAllPaths);
     EXPECT_EQ(shellPaths, (QStringList{"/register", "/orders", "/settings"}));
-    EXPECT_EQ(findRoute("/login")->page, "LoginScreen");
-    EXPECT_EQ(findRoute("/lock")->page, "PinLockScreen");
+    EXPECT_EQ(windowFile(*findRoute("/login")), "features/auth/presentation/LoginScreen.qml");
+    EXPECT_EQ(windowFile(*findRoute("/lock")), "app/LockPage.qml");
+    EXPECT_EQ(windowFile(*findRoute("/orders")), "app/RegisterShell.qml");
+    EXPECT_FALSE(findRoute("/login")->usesStyle);
     EXPECT_EQ(findRoute("/unknown"), nullptr);
+    // Every file the table names is in the module (a misspelt one would show a blank window).
+    for (const RouteEntry &route : routeTable()) {
+        for (const QString &file : {route.page, windowFile(route)}) {
+            if (!file.isEmpty()) {
+                EXPECT_TRUE(QFile::exists(moduleFileUrl(file).toString().mid(3)))
+                    << file.toStdString();
+            }
+        }
+    }
     EXPECT_EQ(QString::fromLatin1(Routes::initialLocation), "/register");
 
     const QList<SidebarItem> &items = shellNavigationItems();

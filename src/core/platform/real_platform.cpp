@@ -9,13 +9,15 @@
 #include "core/platform/system_secure_random.h"
 #include "core/state/app_scope.h"
 
-void installRealPlatform(AppScope &scope)
+RealPlatform installRealPlatform(AppScope &scope)
 {
+    RealPlatform platform;
     scope.provide<PreferenceStore>(std::make_unique<SettingsPreferenceStore>());
     scope.provide<SecureStore>(std::make_unique<KeychainSecureStore>());
     scope.provide<ConnectivityMonitor>(std::make_unique<NetworkConnectivityMonitor>());
-    scope.provide<WindowControl>(std::make_unique<QtWindowControl>());
+    platform.windowControl = scope.provide<WindowControl>(std::make_unique<QtWindowControl>());
     scope.provide<AppPaths>(std::make_unique<StandardAppPaths>());
     scope.provide<Clock>(std::make_unique<SystemClock>());
     scope.provide<SecureRandom>(std::make_unique<SystemSecureRandom>());
+    return platform;
 }

@@ -117,6 +117,19 @@ TEST(ThemeModeNotifier, DarkAtEveryStart)
     EXPECT_TRUE(next.get<ThemeModeNotifier>().isDark());
 }
 
+// The palette follows the mode in every scope, whether or not QML ever asked for either.
+TEST(ThemeModeNotifier, TheScopesPaletteFollowsItWithoutQml)
+{
+    AppScope scope;
+    ThemeModeNotifier &mode = scope.get<ThemeModeNotifier>();
+    ThemePalette &palette = scope.get<ThemePalette>();
+    EXPECT_TRUE(palette.isDark());
+    mode.setDark(false);
+    EXPECT_FALSE(palette.isDark());
+    mode.toggle();
+    EXPECT_TRUE(palette.isDark());
+}
+
 namespace
 {
 class ThemeInQml : public QmlFixture

@@ -1,3 +1,4 @@
+#include "app/first_frame_notifier.h"
 #include "core/api/http_client_config.h"
 #include "core/platform/fakes/fake_app_paths.h"
 #include "dev_backoffice/dev_backoffice.h"
@@ -445,7 +446,7 @@ protected:
         sharedBackoffice().reset();
         useSharedBackoffice(scope);
         ASSERT_TRUE(load("import Vidivo\nMyApp {}"));
-        QMetaObject::invokeMethod(window(), "prepareStyle");
+        scope.get<FirstFrameNotifier>().markShown(); // start-up's cue for the style
     }
     AuthNotifier &auth() { return scope.get<AuthNotifier>(); }
     QQuickItem *button()

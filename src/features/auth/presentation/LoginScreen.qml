@@ -177,7 +177,7 @@ Item {
                     active: Auth.mfaRequired
                     visible: active
                     Layout.fillWidth: true
-                    Component.onCompleted: setSource("CodeField.qml", { form: form })
+                    Component.onCompleted: setSource("widgets/CodeField.qml", { form: form })
                     onLoaded: (item as LoginField).forceEntryFocus()
                 }
 
@@ -211,7 +211,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 48
 
-                    source: "StoreDropDown.qml"
+                    source: "widgets/StoreDropDown.qml"
                 }
 
                 Connections {
@@ -282,7 +282,7 @@ Item {
 
                         anchors.centerIn: parent
                         active: false
-                        source: "SubmitProgress.qml"
+                        source: "widgets/SubmitProgress.qml"
                         Component.onCompleted: if (Auth.isLoading) active = true
                     }
                     Connections {
@@ -307,7 +307,7 @@ Item {
 
         anchors.fill: parent
         active: false
-        source: "TakeoverDialog.qml"
+        source: "widgets/TakeoverDialog.qml"
     }
 
     Connections {

@@ -20,13 +20,13 @@ ColumnLayout {
         id: policy
     }
 
-    PinSettingsRow {
+    SettingsRow {
         objectName: "personalPinRow"
         glyph: "\ue0bc"
         title: "Personal Access PIN"
         subtitle: "Update your numeric PIN for quick register unlock"
 
-        PinButton {
+        AppButton {
             objectName: "changePinButton"
             text: "Change PIN"
             Layout.preferredWidth: 160
@@ -39,7 +39,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
 
-    PinSettingsRow {
+    SettingsRow {
         id: policyRow
 
         objectName: "pinPolicyRow"

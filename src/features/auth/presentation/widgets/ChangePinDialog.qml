@@ -121,7 +121,7 @@ Dialog {
         Item {
             Layout.fillWidth: true
         }
-        PinButton {
+        AppButton {
             objectName: "changePinCancel"
             text: "Cancel"
             outlined: false
@@ -131,7 +131,7 @@ Dialog {
             Layout.bottomMargin: 24
             onClicked: dialog.close()
         }
-        PinButton {
+        AppButton {
             objectName: "changePinSave"
             text: "Save PIN"
             filled: true

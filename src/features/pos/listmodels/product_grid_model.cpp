@@ -1,4 +1,4 @@
-#include "features/pos/providers/product_grid_model.h"
+#include "features/pos/listmodels/product_grid_model.h"
 
 #include "core/state/app_scope.h"
 #include "features/pos/providers/products_notifier.h"
