@@ -15,5 +15,9 @@ ResponsiveLayout {
     online: Online.value
     onNavigate: (path) => Router.navigate(path)
     onLockRequested: Auth.lockRegister()
-    onLogoutRequested: Auth.submitLogout()
+    onLogoutRequested: signOut.start()
+
+    SignOutController {
+        id: signOut
+    }
 }

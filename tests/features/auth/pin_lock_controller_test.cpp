@@ -347,11 +347,10 @@ TEST_F(PinLockControllerTest, ExitDuringAPinSignInShowsNoRefusal)
     // The PIN's answer comes while the sign-out still waits for the server.
     sharedBackoffice().setLatency("/api/v1/auth/pin/login", 100ms);
     sharedBackoffice().setLatency("/api/v1/auth/logout", 600ms);
-    SignalCounter loggedOut(&auth(), &AuthNotifier::logoutFinished);
     lock.selectOperator(2);
     press({"3", "3", "3", "3"});
     lock.exitToEmailLogin();
-    ASSERT_TRUE(waitUntil([&] { return loggedOut.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return lock.signOut()->status() == Operation::Status::Done; }));
 
     // The abandoned sign-in neither opens the register nor blames the PIN.
     EXPECT_FALSE(auth().isAuthenticated());

@@ -104,7 +104,7 @@ TEST_F(PinControllersTest, SavesOnlyAPinOfExactlyThePolicyLength)
 
         form.save(QString::fromLatin1(c.typed));
         if (!c.sent) {
-            EXPECT_FALSE(form.saving());
+            EXPECT_FALSE(form.pinChange()->working());
             EXPECT_EQ(bar().text(), QStringLiteral("PIN must be exactly %1 digits.").arg(c.policy));
             EXPECT_TRUE(bar().isError());
             QTest::qWait(20);
@@ -112,8 +112,8 @@ TEST_F(PinControllersTest, SavesOnlyAPinOfExactlyThePolicyLength)
             EXPECT_EQ(saved.count(), 0);
             continue;
         }
-        EXPECT_TRUE(form.saving());
-        ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+        EXPECT_TRUE(form.pinChange()->working());
+        ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
         const auto bodies = bodiesTo("/api/v1/auth/pin/set");
         ASSERT_EQ(bodies.size(), 1u);
         EXPECT_EQ(bodies[0].at("pin"), c.sent);
@@ -134,7 +134,7 @@ TEST_F(PinControllersTest, SuccessMessageLastsFourSeconds)
     ChangePinController form;
     form.attach(scope);
     form.save(QStringLiteral("9876"));
-    ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
     ASSERT_EQ(bar().text(), QStringLiteral("PIN successfully updated!"));
     fakes.clock->advance(3999ms);
     EXPECT_TRUE(bar().shown());
@@ -162,13 +162,13 @@ TEST_F(PinControllersTest, FailedSaveShowsNothingAndAllowsAnotherTry)
         form.attach(scope);
         SignalCounter saved(&form, &ChangePinController::saved);
         form.save(QStringLiteral("2468"));
-        ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+        ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
         EXPECT_EQ(saved.count(), 0);
         EXPECT_FALSE(bar().shown());
 
         sharedBackoffice().clearFaults();
         form.save(QStringLiteral("2468"));
-        ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+        ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
         EXPECT_EQ(saved.count(), 1);
     }
 }
@@ -184,7 +184,7 @@ TEST_F(PinControllersTest, ASecondSaveWhileOneRunsSendsNothing)
     form.save(QStringLiteral("1357"));
     form.save(QStringLiteral("12")); // not even the length check while one runs
     EXPECT_FALSE(bar().shown());
-    ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
     EXPECT_EQ(bodiesTo("/api/v1/auth/pin/set").size(), 1u);
     EXPECT_EQ(saved.count(), 1);
 }
@@ -242,9 +242,9 @@ TEST_F(PinControllersTest, PolicyChoiceFollowsTheServerReply)
         EXPECT_EQ(policy.currentIndex(), shownBefore);
 
         policy.choose(c.chosenIndex);
-        EXPECT_TRUE(policy.busy());
+        EXPECT_TRUE(policy.policyChange()->working());
         EXPECT_EQ(policy.currentIndex(), c.chosenIndex);
-        ASSERT_TRUE(waitUntil([&] { return !policy.busy(); }));
+        ASSERT_TRUE(waitUntil([&] { return !policy.policyChange()->working(); }));
 
         const auto bodies = bodiesTo("/api/v1/pos/settings");
         ASSERT_EQ(bodies.size(), 1u);
@@ -267,14 +267,14 @@ TEST_F(PinControllersTest, PolicyIsChangedOneRequestAtATime)
     policy.choose(1);
     policy.choose(0);
     policy.choose(1);
-    ASSERT_TRUE(waitUntil([&] { return !policy.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !policy.policyChange()->working(); }));
     EXPECT_EQ(bodiesTo("/api/v1/pos/settings").size(), 1u);
     EXPECT_EQ(pinLength(), 6);
 
     // Picking the policy in force again sends nothing.
     sharedBackoffice().clearRequests();
     policy.choose(1);
-    EXPECT_FALSE(policy.busy());
+    EXPECT_FALSE(policy.policyChange()->working());
     QTest::qWait(20);
     EXPECT_TRUE(bodiesTo("/api/v1/pos/settings").empty());
 }
@@ -342,7 +342,7 @@ TEST_F(PinControllersTest, NoPinInTheLogWhenSavingFails)
     ChangePinController form;
     form.attach(scope);
     form.save(QStringLiteral("8093"));
-    ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
     const QString text = log.joined();
     EXPECT_TRUE(text.contains(QStringLiteral("Failed to set the PIN")));
     EXPECT_FALSE(text.contains(QStringLiteral("8093")));

@@ -3,11 +3,11 @@
 #include "core/json/json_text.h"
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
+#include "core/state/operation.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -44,7 +44,12 @@ QString roleText(const std::optional<QString> &role)
 
 } // namespace
 
-PinLockController::PinLockController(QObject *parent) : ScopedController(parent) {}
+PinLockController::PinLockController(QObject *parent)
+    : ScopedController(parent),
+      m_signIn(new Operation(QStringLiteral("Failed to sign in by PIN"), this)),
+      m_signOut(new Operation(QStringLiteral("Failed to sign out"), this))
+{
+}
 
 PinLockController::~PinLockController() = default;
 
@@ -213,7 +218,7 @@ void PinLockController::cancel()
 void PinLockController::exitToEmailLogin()
 {
     if (AuthNotifier *a = auth())
-        a->submitLogout();
+        (void)m_signOut->run(a->logout());
 }
 
 void PinLockController::submitPin()
@@ -223,35 +228,31 @@ void PinLockController::submitPin()
     // Empty at once: the operator may type again while the request runs.
     setEnteredPin({});
     Q_EMIT pinSubmitted(userId);
-    signIn(userId, pin);
+    sendPin(userId, pin);
 }
 
-QCoro::Task<void> PinLockController::signIn(QString userId, QString pin)
+QCoro::Task<void> PinLockController::sendPin(QString userId, QString pin)
 {
     AuthNotifier *a = auth();
     if (!a)
         co_return;
     QPointer<PinLockController> self(this);
-    ++m_runningSignIns;
-    bool signedIn = false;
-    try {
-        signedIn = co_await a->loginWithPin(std::move(userId), std::move(pin));
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Failed to sign in by PIN:" << e.what();
-    }
+    const auto refusal = [auth = QPointer<AuthNotifier>(a)] {
+        const QString message = auth ? auth->errorMessage() : QString();
+        return message.isEmpty() ? QString::fromLatin1(kInvalidPinCode) : message;
+    };
+    const bool signedIn =
+        co_await m_signIn->run(a->loginWithPin(std::move(userId), std::move(pin)), refusal);
     // Gone: the screen closed while the request ran (signed in, or left to the e-mail sign-in).
-    if (!self)
+    if (!self || signedIn || !self->scope())
         co_return;
-    --self->m_runningSignIns;
-    if (signedIn || !self->scope())
-        co_return;
-    // A PIN typed later, a sign-in that got in meanwhile, or a sign-out still under way (which
-    // dropped this attempt) speaks for the screen; the refusal is not the operator's to see.
+    // A PIN typed later (still working), a sign-in that got in meanwhile, or a sign-out still
+    // under way (which dropped this attempt) speaks for the screen; the refusal is not the
+    // operator's to see.
     AuthNotifier *after = self->auth();
-    if (self->m_runningSignIns > 0 || (after && (after->isLoading() || after->isAuthenticated())))
+    if (self->m_signIn->status() != Operation::Status::Failed ||
+        (after && (after->isLoading() || after->isAuthenticated())))
         co_return;
-    const QString message = after ? after->errorMessage() : QString();
-    self->scope()->get<MessageBarNotifier>().show(
-        message.isEmpty() ? QString::fromLatin1(kInvalidPinCode) : message,
-        MessageBarState::Tone::Error);
+    self->scope()->get<MessageBarNotifier>().show(self->m_signIn->message(),
+                                                  MessageBarState::Tone::Error);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/operation.h"
 #include "core/state/scoped_controller.h"
 
 #include <QCoroTask>
@@ -32,6 +33,9 @@ class PinLockController : public ScopedController
     Q_PROPERTY(QString selectedBadge READ selectedBadge NOTIFY selectionChanged)
     Q_PROPERTY(int enteredLength READ enteredLength NOTIFY enteredPinChanged)
     Q_PROPERTY(int pinLength READ pinLength NOTIFY pinLengthChanged)
+    // The PIN sign-ins sent from this page (failed: the message shown) and the exit's sign-out.
+    Q_PROPERTY(Operation *signIn READ signIn CONSTANT)
+    Q_PROPERTY(Operation *signOut READ signOut CONSTANT)
 public:
     static constexpr const char *kInvalidPinCode = "Invalid PIN code.";
 
@@ -71,6 +75,8 @@ public:
     const QString &enteredPin() const { return m_enteredPin; }
     int enteredLength() const { return int(m_enteredPin.size()); }
     int pinLength() const { return m_pinLength; }
+    [[nodiscard]] Operation *signIn() const { return m_signIn; }
+    [[nodiscard]] Operation *signOut() const { return m_signOut; }
 
     // A tap on the card at `index`: selects that operator and empties the PIN (the selected one
     // again: only empties the PIN).
@@ -99,11 +105,12 @@ private:
     void refreshPinLength();
     void setEnteredPin(QString pin);
     void submitPin();
-    QCoro::Task<void> signIn(QString userId, QString pin);
+    QCoro::Task<void> sendPin(QString userId, QString pin);
 
     QList<Operator> m_operators;
     std::optional<Selected> m_selected;
     QString m_enteredPin;
     int m_pinLength = 4;
-    int m_runningSignIns = 0;
+    Operation *m_signIn;
+    Operation *m_signOut;
 };

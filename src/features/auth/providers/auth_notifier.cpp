@@ -297,93 +297,11 @@ QCoro::Task<void> AuthNotifier::loadSettingsAndMembers(quint64 generation)
 
 // --- QML -------------------------------------------------------------------------------------
 
-void AuthNotifier::submitLogin(const QString &email, const QString &password,
-                               const QString &mfaCode, bool takeOverExistingSession)
-{
-    startDetached(reportLogin(email, password, mfaCode, takeOverExistingSession),
-                  QStringLiteral("Failed to sign in"));
-}
-
-QCoro::Task<void> AuthNotifier::reportLogin(QString email, QString password, QString mfaCode,
-                                            bool takeOver)
-{
-    QPointer<AuthNotifier> self(this);
-    const bool ok =
-        co_await login(std::move(email), std::move(password), std::move(mfaCode), takeOver);
-    if (self)
-        Q_EMIT self->loginFinished(ok);
-}
-
-void AuthNotifier::submitStoreSelection()
-{
-    startDetached(reportStoreSelection(), QStringLiteral("Failed to enter the store"));
-}
-
-QCoro::Task<void> AuthNotifier::reportStoreSelection()
-{
-    QPointer<AuthNotifier> self(this);
-    const bool ok = co_await confirmStoreSelection();
-    if (self)
-        Q_EMIT self->storeSelectionFinished(ok);
-}
-
 void AuthNotifier::selectStoreAt(int index)
 {
     const QList<StoreScope> &stores = m_stores.state();
     if (index >= 0 && index < stores.size())
         selectStore(stores.at(index));
-}
-
-void AuthNotifier::submitLogout()
-{
-    startDetached(reportLogout(), QStringLiteral("Failed to sign out"));
-}
-
-QCoro::Task<void> AuthNotifier::reportLogout()
-{
-    QPointer<AuthNotifier> self(this);
-    co_await logout();
-    if (self)
-        Q_EMIT self->logoutFinished();
-}
-
-void AuthNotifier::submitPinLogin(const QString &userId, const QString &pin)
-{
-    startDetached(reportPinLogin(userId, pin), QStringLiteral("Failed to sign in by PIN"));
-}
-
-QCoro::Task<void> AuthNotifier::reportPinLogin(QString userId, QString pin)
-{
-    QPointer<AuthNotifier> self(this);
-    const bool ok = co_await loginWithPin(std::move(userId), std::move(pin));
-    if (self)
-        Q_EMIT self->pinLoginFinished(ok);
-}
-
-void AuthNotifier::submitSetPin(const QString &pin)
-{
-    startDetached(reportSetPin(pin), QStringLiteral("Failed to set the PIN"));
-}
-
-QCoro::Task<void> AuthNotifier::reportSetPin(QString pin)
-{
-    QPointer<AuthNotifier> self(this);
-    const bool ok = co_await setPin(std::move(pin));
-    if (self)
-        Q_EMIT self->setPinFinished(ok);
-}
-
-void AuthNotifier::submitPinLengthPolicy(int length)
-{
-    startDetached(reportPinLengthPolicy(length), QStringLiteral("Failed to change the PIN length"));
-}
-
-QCoro::Task<void> AuthNotifier::reportPinLengthPolicy(int length)
-{
-    QPointer<AuthNotifier> self(this);
-    const bool ok = co_await updatePinLengthPolicy(length);
-    if (self)
-        Q_EMIT self->pinLengthPolicyFinished(ok);
 }
 
 QVariantList AuthNotifier::availableStores() const

@@ -95,15 +95,8 @@ public:
     // Drops the session but keeps the stores, so the lock screen can take a PIN.
     Q_INVOKABLE void lockRegister();
 
-    // The same operations for QML: results arrive as the signals below.
-    Q_INVOKABLE void submitLogin(const QString &email, const QString &password,
-                                 const QString &mfaCode, bool takeOverExistingSession);
-    Q_INVOKABLE void submitStoreSelection();
+    // Makes the store at `index` of availableStores the selected one (the store list).
     Q_INVOKABLE void selectStoreAt(int index);
-    Q_INVOKABLE void submitLogout();
-    Q_INVOKABLE void submitPinLogin(const QString &userId, const QString &pin);
-    Q_INVOKABLE void submitSetPin(const QString &pin);
-    Q_INVOKABLE void submitPinLengthPolicy(int length);
 
     bool isAuthenticated() const { return state().isAuthenticated(); }
     bool isLoading() const { return state().isLoading(); }
@@ -129,12 +122,6 @@ public:
 
 Q_SIGNALS:
     void storesChanged();
-    void loginFinished(bool signedIn);
-    void storeSelectionFinished(bool entered);
-    void logoutFinished();
-    void pinLoginFinished(bool signedIn);
-    void setPinFinished(bool saved);
-    void pinLengthPolicyFinished(bool changed);
     // Hook for data kept per operator session (order history, catalogue, ...): emitted after
     // logout, remote sign-out, lock and a refused sign-in have cleared what they own.
     void sessionEnded(AuthNotifier::SessionEnd how);
@@ -177,13 +164,6 @@ private:
     void forgetSignIn();
     // The signed-out state after a refused sign-in: stores and session cleared.
     void failLogin(const AuthState &next);
-
-    QCoro::Task<void> reportLogin(QString email, QString password, QString mfaCode, bool takeOver);
-    QCoro::Task<void> reportStoreSelection();
-    QCoro::Task<void> reportLogout();
-    QCoro::Task<void> reportPinLogin(QString userId, QString pin);
-    QCoro::Task<void> reportSetPin(QString pin);
-    QCoro::Task<void> reportPinLengthPolicy(int length);
 
     HttpClient &m_client;
     ApiSessionNotifier &m_session;

@@ -1,5 +1,3 @@
-#include "features/auth/providers/auth_notifier.h"
-
 #include "core/api/api_exception.h"
 #include "core/api/http_client.h"
 #include "core/api/http_error.h"
@@ -7,6 +5,7 @@
 #include "core/platform/app_paths.h"
 #include "core/state/app_scope.h"
 #include "features/auth/providers/auth_endpoints.h"
+#include "features/auth/providers/auth_notifier.h"
 #include "features/auth/providers/auth_replies.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/auth/providers/enrolled_tenant_id_notifier.h"

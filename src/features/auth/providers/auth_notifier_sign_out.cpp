@@ -1,5 +1,3 @@
-#include "features/auth/providers/auth_notifier.h"
-
 #include "core/api/api_exception.h"
 #include "core/api/api_session_notifier.h"
 #include "core/api/available_store_scopes_notifier.h"
@@ -8,6 +6,7 @@
 #include "core/api/selected_store_scope_notifier.h"
 #include "core/state/start_detached.h"
 #include "features/auth/providers/auth_endpoints.h"
+#include "features/auth/providers/auth_notifier.h"
 #include "features/auth/providers/enrolled_tenant_id_notifier.h"
 
 #include <QDebug>
