@@ -53,7 +53,7 @@ TEST_F(OperationTest, OneRunEndsOnceWithItsResult)
         Gate gate;
         SignalCounter changes(operation, &Operation::changed);
         auto running = operation->run(gated(&gate, c.result, c.fails),
-                                       [] { return QStringLiteral("Refused."); });
+                                      [] { return QStringLiteral("Refused."); });
         EXPECT_EQ(operation->status(), Status::Working);
         EXPECT_TRUE(operation->working());
         EXPECT_TRUE(operation->message().isEmpty());

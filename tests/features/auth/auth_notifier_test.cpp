@@ -45,7 +45,7 @@ struct Register {
         return scope.get<SelectedStoreScopeNotifier>().state();
     }
     const std::optional<QString> &tenant() { return scope.get<EnrolledTenantIdNotifier>().state(); }
-    const QList<ordered_json> &members() { return scope.get<CachedMembersNotifier>().state(); }
+    const QList<Member> &members() { return scope.get<CachedMembersNotifier>().state(); }
     int pinLength() { return scope.get<PinLengthNotifier>().state(); }
     QString token() { return session() ? session()->accessToken() : QString(); }
 
@@ -158,7 +158,7 @@ TEST_F(AuthNotifierTest, OneAllowedStoreGoesStraightIn)
     EXPECT_EQ(reg->selected(), reg->stores().first());
     EXPECT_EQ(reg->tenant(), QString::fromLatin1(kTenant));
     EXPECT_FALSE(reg->members().isEmpty());
-    EXPECT_EQ(reg->members().first().at("user_id"), "usr_owner");
+    EXPECT_EQ(reg->members().first().userId(), QStringLiteral("usr_owner"));
     EXPECT_EQ(reg->pinLength(), 6);
 
     // Members and settings are read in the chosen store; the event stream opens.

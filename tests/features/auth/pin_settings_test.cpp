@@ -8,6 +8,7 @@
 #include "features/auth/presentation/change_pin_controller.h"
 #include "features/auth/presentation/pin_policy_controller.h"
 #include "features/auth/providers/auth_notifier.h"
+#include "features/auth/providers/auth_replies.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
 #include "support/shared_backoffice.h"
@@ -23,13 +24,13 @@ using nlohmann::ordered_json;
 namespace
 {
 
-ordered_json member(const char *userId, const char *role)
+Member member(const char *userId, const char *role)
 {
-    return {{"user_id", userId},
-            {"email", std::string(userId) + "@vidivo.test"},
-            {"display_name", userId},
-            {"role", role},
-            {"status", "active"}};
+    return auth::readMember(ordered_json{{"user_id", userId},
+                                         {"email", std::string(userId) + "@vidivo.test"},
+                                         {"display_name", userId},
+                                         {"role", role},
+                                         {"status", "active"}});
 }
 
 // A scope whose client talks to the back office, signed in as a seed account through a token of
@@ -284,7 +285,7 @@ TEST_F(PinControllersTest, PolicyRowIsForOwnersAndAdminsOnly)
     struct Case {
         const char *name;
         const char *sessionUser; // nullptr: no session
-        QList<ordered_json> members;
+        QList<Member> members;
         bool available;
     } cases[] = {
         {"owner", "usr_a", {member("usr_b", "member"), member("usr_a", "owner")}, true},
@@ -294,7 +295,10 @@ TEST_F(PinControllersTest, PolicyRowIsForOwnersAndAdminsOnly)
         {"no entry", "usr_a", {member("usr_b", "owner")}, false},
         {"no members", "usr_a", {}, false},
         {"no session", nullptr, {member("usr_a", "owner")}, false},
-        {"entry without role", "usr_a", {ordered_json{{"user_id", "usr_a"}}}, false},
+        {"entry without role",
+         "usr_a",
+         {auth::readMember(ordered_json{{"user_id", "usr_a"}})},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,5 @@
 #include "features/auth/presentation/pin_lock_controller.h"
 
-#include "core/json/json_text.h"
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
 #include "core/state/operation.h"
@@ -9,9 +8,6 @@
 #include "features/auth/providers/pin_length_notifier.h"
 
 #include <QPointer>
-#include <QVariantMap>
-
-using nlohmann::ordered_json;
 
 namespace
 {
@@ -23,9 +19,9 @@ bool isOfferedRole(const QString &role)
 }
 
 // A name made of blanks counts as no name: it would draw an empty card and no badge letter.
-std::optional<QString> nameOf(const ordered_json &entry)
+std::optional<QString> nameOf(const Member &member)
 {
-    std::optional<QString> name = jsonMemberText(entry, "display_name");
+    const std::optional<QString> &name = member.displayName();
     if (name && name->trimmed().isEmpty())
         return std::nullopt;
     return name;
@@ -45,7 +41,8 @@ QString roleText(const std::optional<QString> &role)
 } // namespace
 
 PinLockController::PinLockController(QObject *parent)
-    : ScopedController(parent),
+    : ScopedController(parent), m_operators(new RecordListModel<Operator>(
+                                    [](const Operator &op) { return op.userId; }, this)),
       m_signIn(new Operation(QStringLiteral("Failed to sign in by PIN"), this)),
       m_signOut(new Operation(QStringLiteral("Failed to sign out"), this))
 {
@@ -69,25 +66,17 @@ AuthNotifier *PinLockController::auth()
     return s ? &s->get<AuthNotifier>() : nullptr;
 }
 
-QList<PinLockController::Operator>
-PinLockController::offeredOperators(const QList<ordered_json> &members)
+QList<PinLockController::Operator> PinLockController::offeredOperators(const QList<Member> &members)
 {
     QList<Operator> offered;
-    for (const ordered_json &entry : members) {
-        if (!entry.is_object())
+    for (const Member &member : members) {
+        if (member.status() != QLatin1String("active") || !member.role() ||
+            !isOfferedRole(*member.role()))
             continue;
-        const auto status = entry.find("status");
-        const auto role = entry.find("role");
-        if (status == entry.end() || !status->is_string() || *status != "active" ||
-            role == entry.end() || !role->is_string())
-            continue;
-        const QString roleName = QString::fromStdString(role->get_ref<const std::string &>());
-        if (!isOfferedRole(roleName))
-            continue;
-        const std::optional<QString> own = nameOf(entry);
+        const std::optional<QString> own = nameOf(member);
         const QString name = own.value_or(QStringLiteral("Operator"));
-        offered.append({jsonMemberText(entry, "user_id").value_or(QString()), name,
-                        roleText(roleName), badgeOf(name), own.has_value()});
+        offered.append({member.userId().value_or(QString()), name, roleText(member.role()),
+                        badgeOf(name), own.has_value()});
     }
     return offered;
 }
@@ -95,9 +84,9 @@ PinLockController::offeredOperators(const QList<ordered_json> &members)
 void PinLockController::refreshOperators()
 {
     QList<Operator> next = offeredOperators(scope()->get<CachedMembersNotifier>().state());
-    if (next == m_operators)
+    if (next == m_operators->records())
         return;
-    m_operators = std::move(next);
+    m_operators->setRecords(next);
     Q_EMIT operatorsChanged();
     // The highlighted card follows the selected member's place in the new list.
     Q_EMIT selectionChanged();
@@ -114,25 +103,19 @@ void PinLockController::refreshPinLength()
     Q_EMIT pinLengthChanged();
 }
 
-QVariantList PinLockController::operators() const
+QAbstractItemModel *PinLockController::operators()
 {
-    QVariantList list;
-    list.reserve(m_operators.size());
-    for (const Operator &op : m_operators) {
-        list.append(QVariantMap{{QStringLiteral("userId"), op.userId},
-                                {QStringLiteral("name"), op.name},
-                                {QStringLiteral("role"), op.role},
-                                {QStringLiteral("badge"), op.badge}});
-    }
-    return list;
+    (void)scope();
+    return m_operators;
 }
 
 int PinLockController::selectedIndex() const
 {
     if (!m_selected)
         return -1;
-    for (qsizetype i = 0; i < m_operators.size(); ++i) {
-        if (m_operators.at(i).userId == m_selected->userId)
+    const QList<Operator> &operators = m_operators->records();
+    for (qsizetype i = 0; i < operators.size(); ++i) {
+        if (operators.at(i).userId == m_selected->userId)
             return int(i);
     }
     return -1;
@@ -148,9 +131,10 @@ void PinLockController::setEnteredPin(QString pin)
 
 void PinLockController::selectOperator(int index)
 {
-    if (index < 0 || index >= m_operators.size())
+    const QList<Operator> &operators = m_operators->records();
+    if (index < 0 || index >= operators.size())
         return;
-    const Operator &op = m_operators.at(index);
+    const Operator op = operators.at(index);
     if (!m_selected || m_selected->userId != op.userId) {
         // The card's own fallback ("Operator") is not used beside the keypad.
         m_selected =

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QQmlEngine>
 
-
 // Sign-out from the register's shell: ends the session on the server and here; the guard then
 // shows the e-mail sign-in.
 class SignOutController : public ScopedController
