@@ -24,8 +24,6 @@ LoginController::LoginController(QObject *parent)
 {
 }
 
-void LoginController::onAttached(AppScope &) {}
-
 AuthNotifier *LoginController::auth()
 {
     AppScope *s = scope();

@@ -56,7 +56,6 @@ Q_SIGNALS:
     void takeoverOffered(const QString &question);
 
 private:
-    void onAttached(AppScope &scope) override;
     AuthNotifier *auth();
     bool validate();
     QCoro::Task<void> send(bool takeOver);

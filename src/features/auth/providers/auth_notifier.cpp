@@ -295,7 +295,7 @@ QCoro::Task<void> AuthNotifier::loadSettingsAndMembers(quint64 generation)
     }
 }
 
-// --- QML -------------------------------------------------------------------------------------
+// --- store list (QML) ---------------------------------------------------------------------
 
 void AuthNotifier::selectStoreAt(int index)
 {
