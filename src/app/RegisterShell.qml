@@ -12,7 +12,11 @@ ResponsiveLayout {
     online: Online.value
     onNavigate: (path) => Router.navigate(path)
     onLockRequested: Auth.lockRegister()
-    onLogoutRequested: Auth.submitLogout()
+    onLogoutRequested: signOut.start()
+
+    SignOutController {
+        id: signOut
+    }
 
     Component {
         id: emptyPage

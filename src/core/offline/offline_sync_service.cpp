@@ -10,6 +10,8 @@
 #include "core/platform/clock.h"
 #include "core/platform/secure_random.h"
 #include "core/state/app_scope.h"
+#include "core/state/error_text.h"
+#include "core/state/start_detached.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -19,17 +21,6 @@
 
 namespace
 {
-
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 // A reply that says the request carried no valid session: not the order's fault.
 bool isUnauthorized(const std::exception_ptr &error)
@@ -120,18 +111,7 @@ bool OfflineSyncService::canUpload() const
 
 void OfflineSyncService::requestSync()
 {
-    runInBackground(QPointer<OfflineSyncService>(this));
-}
-
-QCoro::Task<> OfflineSyncService::runInBackground(QPointer<OfflineSyncService> self)
-{
-    try {
-        auto run = self->syncAll();
-        co_await std::move(run);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << QStringLiteral("Failed to sync offline orders: ") +
-                                    QString::fromUtf8(e.what());
-    }
+    startDetached(syncAll(), QStringLiteral("Failed to sync offline orders"));
 }
 
 QCoro::Task<> OfflineSyncService::syncAll()

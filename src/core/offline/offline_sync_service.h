@@ -49,7 +49,6 @@ private:
     enum class RunEnd { Complete, Stopped, Abandoned };
 
     static QCoro::Task<RunEnd> runQueue(QPointer<OfflineSyncService> self);
-    static QCoro::Task<> runInBackground(QPointer<OfflineSyncService> self);
     void setSyncing(bool syncing);
     // Online with a session that carries a store: an order sent without a store is refused.
     bool canUpload() const;

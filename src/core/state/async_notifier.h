@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/async_value.h"
+#include "core/state/error_text.h"
 #include "core/state/notifier.h"
 
 #include <QCoroTask>
@@ -79,10 +80,8 @@ private:
         QString failure;
         try {
             value = co_await std::move(task);
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
         } catch (...) {
-            failure = QStringLiteral("Unknown error");
+            failure = ::errorText(std::current_exception());
         }
         if (!self || self->m_generation != generation)
             co_return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/async_value.h"
+#include "core/state/error_text.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -83,10 +84,8 @@ private:
         QString failure;
         try {
             value = co_await loader(key);
-        } catch (const std::exception &e) {
-            failure = QString::fromUtf8(e.what());
         } catch (...) {
-            failure = QStringLiteral("Unknown error");
+            failure = ::errorText(std::current_exception());
         }
         if (!guard)
             co_return;

@@ -45,7 +45,7 @@ struct Register {
         return scope.get<SelectedStoreScopeNotifier>().state();
     }
     const std::optional<QString> &tenant() { return scope.get<EnrolledTenantIdNotifier>().state(); }
-    const QList<ordered_json> &members() { return scope.get<CachedMembersNotifier>().state(); }
+    const QList<Member> &members() { return scope.get<CachedMembersNotifier>().state(); }
     int pinLength() { return scope.get<PinLengthNotifier>().state(); }
     QString token() { return session() ? session()->accessToken() : QString(); }
 
@@ -158,7 +158,7 @@ TEST_F(AuthNotifierTest, OneAllowedStoreGoesStraightIn)
     EXPECT_EQ(reg->selected(), reg->stores().first());
     EXPECT_EQ(reg->tenant(), QString::fromLatin1(kTenant));
     EXPECT_FALSE(reg->members().isEmpty());
-    EXPECT_EQ(reg->members().first().at("user_id"), "usr_owner");
+    EXPECT_EQ(reg->members().first().userId(), QStringLiteral("usr_owner"));
     EXPECT_EQ(reg->pinLength(), 6);
 
     // Members and settings are read in the chosen store; the event stream opens.
@@ -754,10 +754,7 @@ TEST_F(AuthNotifierTest, NoPinReachesTheLog)
     bo().forceReply("/api/v1/auth/pin/set", 500, "down", "text/plain");
     EXPECT_FALSE(runTask(reg->auth().setPin(QStringLiteral("604137"))));
     bo().clearFaults();
-    // The QML path of the same change.
-    SignalCounter changed(&reg->auth(), &AuthNotifier::setPinFinished);
-    reg->auth().submitSetPin(QStringLiteral("518306"));
-    ASSERT_TRUE(waitUntil([&] { return changed.count() == 1; }));
+    ASSERT_TRUE(runTask(reg->auth().setPin(QStringLiteral("518306"))));
 
     // Sign-in with the new PIN, then a refused one, then one the server fails.
     reg->auth().lockRegister();
@@ -770,9 +767,7 @@ TEST_F(AuthNotifierTest, NoPinReachesTheLog)
     EXPECT_FALSE(
         runTask(reg->auth().loginWithPin(QStringLiteral("usr_mfa"), QStringLiteral("836402"))));
     bo().clearFaults();
-    SignalCounter pinLogins(&reg->auth(), &AuthNotifier::pinLoginFinished);
-    reg->auth().submitPinLogin(QStringLiteral("usr_mfa"), QStringLiteral("362915"));
-    ASSERT_TRUE(waitUntil([&] { return pinLogins.count() == 1; }));
+    (void)runTask(reg->auth().loginWithPin(QStringLiteral("usr_mfa"), QStringLiteral("362915")));
 
     const QString text = log.joined();
     EXPECT_TRUE(text.contains(QStringLiteral("Failed to set the PIN"))) << text.toStdString();

@@ -196,11 +196,13 @@ TEST(AuthRepliesTest, MfaChallengeCodes)
 
 TEST(AuthRepliesTest, MembersAndPinLength)
 {
-    const auto members = auth::readMembers(
-        ordered_json::parse(R"([{"user_id":"u1","role":"owner"},{"user_id":"u2","x":[1]}])"));
+    const auto members = auth::readMembers(ordered_json::parse(
+        R"([{"user_id":"u1","role":"owner"},{"user_id":7,"display_name":null,"x":[1]}])"));
     ASSERT_TRUE(members);
     ASSERT_EQ(members->size(), 2);
-    EXPECT_EQ((*members)[1].dump(), R"({"user_id":"u2","x":[1]})"); // kept as it came
+    EXPECT_EQ((*members)[0], Member({.userId = "u1", .role = "owner"}));
+    // Members are read in their text form; null and missing are absent.
+    EXPECT_EQ((*members)[1], Member({.userId = "7"}));
     EXPECT_FALSE(auth::readMembers(nullptr));
     EXPECT_THROW(auth::readMembers(ordered_json::parse(R"({"members":[]})")), AuthReplyError);
     EXPECT_THROW(auth::readMembers(ordered_json::parse(R"([{"user_id":"u1"},"u2"])")),

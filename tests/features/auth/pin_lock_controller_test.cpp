@@ -6,6 +6,7 @@
 #include "dev_backoffice/dev_backoffice.h"
 #include "features/auth/presentation/pin_lock_controller.h"
 #include "features/auth/providers/auth_notifier.h"
+#include "features/auth/providers/auth_replies.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/auth/providers/enrolled_tenant_id_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
@@ -23,8 +24,8 @@ using nlohmann::ordered_json;
 namespace
 {
 
-ordered_json member(const char *id, std::optional<const char *> name, const char *role,
-                    const char *status = "active")
+ordered_json memberEntry(const char *id, std::optional<const char *> name, const char *role,
+                         const char *status = "active")
 {
     ordered_json m = ordered_json::object();
     m["user_id"] = id;
@@ -36,7 +37,13 @@ ordered_json member(const char *id, std::optional<const char *> name, const char
     return m;
 }
 
-QList<ordered_json> seedMembers()
+Member member(const char *id, std::optional<const char *> name, const char *role,
+              const char *status = "active")
+{
+    return auth::readMember(memberEntry(id, name, role, status));
+}
+
+QList<Member> seedMembers()
 {
     return {member("usr_owner", "Olivia Owner", "owner"),
             member("usr_admin", "Adrian Admin", "admin"),
@@ -162,7 +169,7 @@ TEST_F(PinLockControllerTest, PhysicalKeys)
 
 TEST_F(PinLockControllerTest, OffersActiveOwnersAdminsAndMembersInListOrder)
 {
-    QList<ordered_json> members = {
+    QList<Member> members = {
         member("usr_a", "Ann", "member"),
         member("usr_b", "Ben", "viewer"),
         member("usr_c", "Cid", "owner", "inactive"),
@@ -170,14 +177,13 @@ TEST_F(PinLockControllerTest, OffersActiveOwnersAdminsAndMembersInListOrder)
         member("usr_e", "Eve", "owner", "suspended"),
         member("usr_f", "Fay", "owner"),
         member("usr_g", "Gus", "Owner"), // roles are compared exactly
-        ordered_json::array(),           // not an object
     };
-    ordered_json noStatus = member("usr_h", "Hal", "member");
+    ordered_json noStatus = memberEntry("usr_h", "Hal", "member");
     noStatus.erase("status");
-    members.append(noStatus);
-    ordered_json noRole = member("usr_i", "Ida", "member");
+    members.append(auth::readMember(noStatus));
+    ordered_json noRole = memberEntry("usr_i", "Ida", "member");
     noRole.erase("role");
-    members.append(noRole);
+    members.append(auth::readMember(noRole));
 
     SignalCounter changed(&lock, &PinLockController::operatorsChanged);
     scope.get<CachedMembersNotifier>().set(members);
@@ -190,8 +196,11 @@ TEST_F(PinLockControllerTest, OffersActiveOwnersAdminsAndMembersInListOrder)
     }
     EXPECT_EQ(names, QStringList({"Ann", "Dee", "Fay"}));
     EXPECT_EQ(roles, QStringList({"MEMBER", "ADMIN", "OWNER"}));
-    EXPECT_EQ(lock.operators().size(), 3);
-    EXPECT_EQ(lock.operators().at(1).toMap().value("userId").toString(), "usr_d");
+    // The grid's model: one row per operator, the record's members as roles.
+    QAbstractItemModel *model = lock.operators();
+    ASSERT_EQ(model->rowCount(), 3);
+    const int userIdRole = model->roleNames().key("userId");
+    EXPECT_EQ(model->data(model->index(1, 0), userIdRole).toString(), "usr_d");
 
     scope.get<CachedMembersNotifier>().set({});
     EXPECT_TRUE(lock.operatorList().isEmpty());
@@ -199,11 +208,11 @@ TEST_F(PinLockControllerTest, OffersActiveOwnersAdminsAndMembersInListOrder)
 
 TEST_F(PinLockControllerTest, NameFallbacksDifferOnCardAndKeypadSide)
 {
-    ordered_json nullName = member("usr_null", "x", "member");
+    ordered_json nullName = memberEntry("usr_null", "x", "member");
     nullName["display_name"] = nullptr;
     scope.get<CachedMembersNotifier>().set({
         member("usr_none", std::nullopt, "member"),
-        nullName,
+        auth::readMember(nullName),
         member("usr_blank", "   ", "admin"),
         member("usr_pad", "  zoe ", "owner"),
     });
@@ -347,11 +356,10 @@ TEST_F(PinLockControllerTest, ExitDuringAPinSignInShowsNoRefusal)
     // The PIN's answer comes while the sign-out still waits for the server.
     sharedBackoffice().setLatency("/api/v1/auth/pin/login", 100ms);
     sharedBackoffice().setLatency("/api/v1/auth/logout", 600ms);
-    SignalCounter loggedOut(&auth(), &AuthNotifier::logoutFinished);
     lock.selectOperator(2);
     press({"3", "3", "3", "3"});
     lock.exitToEmailLogin();
-    ASSERT_TRUE(waitUntil([&] { return loggedOut.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return lock.signOut()->status() == Operation::Status::Done; }));
 
     // The abandoned sign-in neither opens the register nor blames the PIN.
     EXPECT_FALSE(auth().isAuthenticated());

@@ -185,9 +185,11 @@ TEST_F(PinLockScreenTest, MemberNamesAndServerMessagesAreShownAsTheyAre)
     const QString html = probe.html();
     auto members = scope.get<CachedMembersNotifier>().state();
     ASSERT_FALSE(members.isEmpty());
-    members.first()["display_name"] = html.toStdString();
+    Member::Fields named = members.first().fields();
+    named.displayName = html;
+    members.first() = Member(named);
     scope.get<CachedMembersNotifier>().set(members);
-    const QString id = QString::fromStdString(members.first()["user_id"].get<std::string>());
+    const QString id = members.first().userId().value_or(QString());
     QQuickItem *card = find(("operatorCard_" + id.toStdString()).c_str());
     ASSERT_TRUE(card);
     // The card's own name line; its text is elided to the card's width, so compare unelided.

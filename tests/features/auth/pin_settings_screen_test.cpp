@@ -3,6 +3,7 @@
 #include "core/api/http_client_config.h"
 #include "core/messages/message_bar_notifier.h"
 #include "dev_backoffice/dev_backoffice.h"
+#include "features/auth/providers/auth_replies.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
 #include "features/pos/providers/theme_mode_notifier.h"
@@ -72,9 +73,10 @@ ApplicationWindow {
 }
 )";
 
-ordered_json member(const char *userId, const char *role)
+Member member(const char *userId, const char *role)
 {
-    return {{"user_id", userId}, {"display_name", userId}, {"role", role}, {"status", "active"}};
+    return auth::readMember(ordered_json{
+        {"user_id", userId}, {"display_name", userId}, {"role", role}, {"status", "active"}});
 }
 
 class PinSettingsScreenTest : public QmlFixture

@@ -8,6 +8,7 @@
 #include "features/auth/presentation/change_pin_controller.h"
 #include "features/auth/presentation/pin_policy_controller.h"
 #include "features/auth/providers/auth_notifier.h"
+#include "features/auth/providers/auth_replies.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
 #include "support/shared_backoffice.h"
@@ -23,13 +24,13 @@ using nlohmann::ordered_json;
 namespace
 {
 
-ordered_json member(const char *userId, const char *role)
+Member member(const char *userId, const char *role)
 {
-    return {{"user_id", userId},
-            {"email", std::string(userId) + "@vidivo.test"},
-            {"display_name", userId},
-            {"role", role},
-            {"status", "active"}};
+    return auth::readMember(ordered_json{{"user_id", userId},
+                                         {"email", std::string(userId) + "@vidivo.test"},
+                                         {"display_name", userId},
+                                         {"role", role},
+                                         {"status", "active"}});
 }
 
 // A scope whose client talks to the back office, signed in as a seed account through a token of
@@ -104,7 +105,7 @@ TEST_F(PinControllersTest, SavesOnlyAPinOfExactlyThePolicyLength)
 
         form.save(QString::fromLatin1(c.typed));
         if (!c.sent) {
-            EXPECT_FALSE(form.saving());
+            EXPECT_FALSE(form.pinChange()->working());
             EXPECT_EQ(bar().text(), QStringLiteral("PIN must be exactly %1 digits.").arg(c.policy));
             EXPECT_TRUE(bar().isError());
             QTest::qWait(20);
@@ -112,8 +113,8 @@ TEST_F(PinControllersTest, SavesOnlyAPinOfExactlyThePolicyLength)
             EXPECT_EQ(saved.count(), 0);
             continue;
         }
-        EXPECT_TRUE(form.saving());
-        ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+        EXPECT_TRUE(form.pinChange()->working());
+        ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
         const auto bodies = bodiesTo("/api/v1/auth/pin/set");
         ASSERT_EQ(bodies.size(), 1u);
         EXPECT_EQ(bodies[0].at("pin"), c.sent);
@@ -134,7 +135,7 @@ TEST_F(PinControllersTest, SuccessMessageLastsFourSeconds)
     ChangePinController form;
     form.attach(scope);
     form.save(QStringLiteral("9876"));
-    ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
     ASSERT_EQ(bar().text(), QStringLiteral("PIN successfully updated!"));
     fakes.clock->advance(3999ms);
     EXPECT_TRUE(bar().shown());
@@ -162,13 +163,13 @@ TEST_F(PinControllersTest, FailedSaveShowsNothingAndAllowsAnotherTry)
         form.attach(scope);
         SignalCounter saved(&form, &ChangePinController::saved);
         form.save(QStringLiteral("2468"));
-        ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+        ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
         EXPECT_EQ(saved.count(), 0);
         EXPECT_FALSE(bar().shown());
 
         sharedBackoffice().clearFaults();
         form.save(QStringLiteral("2468"));
-        ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+        ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
         EXPECT_EQ(saved.count(), 1);
     }
 }
@@ -184,7 +185,7 @@ TEST_F(PinControllersTest, ASecondSaveWhileOneRunsSendsNothing)
     form.save(QStringLiteral("1357"));
     form.save(QStringLiteral("12")); // not even the length check while one runs
     EXPECT_FALSE(bar().shown());
-    ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
     EXPECT_EQ(bodiesTo("/api/v1/auth/pin/set").size(), 1u);
     EXPECT_EQ(saved.count(), 1);
 }
@@ -242,9 +243,9 @@ TEST_F(PinControllersTest, PolicyChoiceFollowsTheServerReply)
         EXPECT_EQ(policy.currentIndex(), shownBefore);
 
         policy.choose(c.chosenIndex);
-        EXPECT_TRUE(policy.busy());
+        EXPECT_TRUE(policy.policyChange()->working());
         EXPECT_EQ(policy.currentIndex(), c.chosenIndex);
-        ASSERT_TRUE(waitUntil([&] { return !policy.busy(); }));
+        ASSERT_TRUE(waitUntil([&] { return !policy.policyChange()->working(); }));
 
         const auto bodies = bodiesTo("/api/v1/pos/settings");
         ASSERT_EQ(bodies.size(), 1u);
@@ -267,14 +268,14 @@ TEST_F(PinControllersTest, PolicyIsChangedOneRequestAtATime)
     policy.choose(1);
     policy.choose(0);
     policy.choose(1);
-    ASSERT_TRUE(waitUntil([&] { return !policy.busy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !policy.policyChange()->working(); }));
     EXPECT_EQ(bodiesTo("/api/v1/pos/settings").size(), 1u);
     EXPECT_EQ(pinLength(), 6);
 
     // Picking the policy in force again sends nothing.
     sharedBackoffice().clearRequests();
     policy.choose(1);
-    EXPECT_FALSE(policy.busy());
+    EXPECT_FALSE(policy.policyChange()->working());
     QTest::qWait(20);
     EXPECT_TRUE(bodiesTo("/api/v1/pos/settings").empty());
 }
@@ -284,7 +285,7 @@ TEST_F(PinControllersTest, PolicyRowIsForOwnersAndAdminsOnly)
     struct Case {
         const char *name;
         const char *sessionUser; // nullptr: no session
-        QList<ordered_json> members;
+        QList<Member> members;
         bool available;
     } cases[] = {
         {"owner", "usr_a", {member("usr_b", "member"), member("usr_a", "owner")}, true},
@@ -294,7 +295,10 @@ TEST_F(PinControllersTest, PolicyRowIsForOwnersAndAdminsOnly)
         {"no entry", "usr_a", {member("usr_b", "owner")}, false},
         {"no members", "usr_a", {}, false},
         {"no session", nullptr, {member("usr_a", "owner")}, false},
-        {"entry without role", "usr_a", {ordered_json{{"user_id", "usr_a"}}}, false},
+        {"entry without role",
+         "usr_a",
+         {auth::readMember(ordered_json{{"user_id", "usr_a"}})},
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,7 +346,7 @@ TEST_F(PinControllersTest, NoPinInTheLogWhenSavingFails)
     ChangePinController form;
     form.attach(scope);
     form.save(QStringLiteral("8093"));
-    ASSERT_TRUE(waitUntil([&] { return !form.saving(); }));
+    ASSERT_TRUE(waitUntil([&] { return !form.pinChange()->working(); }));
     const QString text = log.joined();
     EXPECT_TRUE(text.contains(QStringLiteral("Failed to set the PIN")));
     EXPECT_FALSE(text.contains(QStringLiteral("8093")));

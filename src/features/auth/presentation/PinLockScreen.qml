@@ -131,19 +131,22 @@ Item {
                         delegate: Item {
                             id: cell
 
-                            required property var modelData
+                            required property string userId
+                            required property string name
+                            required property string role
+                            required property string badge
                             required property int index
 
                             width: grid.cellWidth
                             height: grid.cellHeight
 
                             OperatorCard {
-                                objectName: "operatorCard_" + cell.modelData.userId
+                                objectName: "operatorCard_" + cell.userId
                                 anchors.fill: parent
                                 anchors.margins: 6
-                                name: cell.modelData.name
-                                role: cell.modelData.role
-                                badge: cell.modelData.badge
+                                name: cell.name
+                                role: cell.role
+                                badge: cell.badge
                                 selected: cell.index === lock.selectedIndex
                                 onClicked: lock.selectOperator(cell.index)
                             }
@@ -153,7 +156,7 @@ Item {
                     Label {
                         objectName: "noOperatorsText"
                         anchors.fill: parent
-                        visible: grid.count === 0
+                        visible: !lock.hasOperators
                         text: "No store operators active. Please sync from core admin."
                         textFormat: Text.PlainText
                         font: AppTheme.bodyFont

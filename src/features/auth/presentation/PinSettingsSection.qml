@@ -54,7 +54,7 @@ ColumnLayout {
             objectName: "pinLengthDropDown"
             model: policy.options
             currentIndex: policy.currentIndex
-            enabled: !policy.busy
+            enabled: !policy.policyChange.working
             font: AppTheme.bodyFont
             topInset: 0
             bottomInset: 0

@@ -2,17 +2,20 @@
 
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
+#include "core/state/operation.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
 
-#include <QDebug>
 #include <QPointer>
 #include <chrono>
-#include <exception>
 
 using namespace std::chrono_literals;
 
-ChangePinController::ChangePinController(QObject *parent) : ScopedController(parent) {}
+ChangePinController::ChangePinController(QObject *parent)
+    : ScopedController(parent),
+      m_pinChange(new Operation(QStringLiteral("Failed to set the PIN"), this))
+{
+}
 
 void ChangePinController::onAttached(AppScope &)
 {
@@ -42,26 +45,17 @@ void ChangePinController::begin()
     Q_EMIT pinLengthChanged();
 }
 
-void ChangePinController::setSaving(bool saving)
-{
-    if (m_saving == saving)
-        return;
-    m_saving = saving;
-    Q_EMIT savingChanged();
-}
-
 void ChangePinController::save(const QString &text)
 {
     AppScope *s = scope();
     // One request at a time: a second press while the first runs sends nothing.
-    if (!s || m_saving)
+    if (!s || m_pinChange->working())
         return;
     const QString pin = text.trimmed();
     if (pin.size() != m_pinLength) {
         s->get<MessageBarNotifier>().showError(wrongLengthMessage(m_pinLength));
         return;
     }
-    setSaving(true);
     send(pin);
 }
 
@@ -69,17 +63,9 @@ QCoro::Task<void> ChangePinController::send(QString pin)
 {
     QPointer<ChangePinController> self(this);
     AuthNotifier &auth = scope()->get<AuthNotifier>();
-    bool ok = false;
-    try {
-        ok = co_await auth.setPin(std::move(pin));
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Failed to set the PIN:" << e.what();
-    }
+    const bool ok = co_await m_pinChange->run(auth.setPin(std::move(pin)));
     // The dialog was closed with its window: nothing is shown.
-    if (!self)
-        co_return;
-    self->setSaving(false);
-    if (!ok)
+    if (!self || !ok)
         co_return;
     self->scope()->get<MessageBarNotifier>().show(QStringLiteral("PIN successfully updated!"),
                                                   MessageBarState::Tone::Success, 4000ms);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/operation.h"
 #include "core/state/scoped_controller.h"
 
 #include <QCoroTask>
@@ -17,32 +18,31 @@ class ChangePinController : public ScopedController
     QML_ELEMENT
     Q_PROPERTY(int pinLength READ pinLength NOTIFY pinLengthChanged)
     Q_PROPERTY(QString prompt READ prompt NOTIFY pinLengthChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    // The running PIN change; one at a time.
+    Q_PROPERTY(Operation *pinChange READ pinChange CONSTANT)
 public:
     explicit ChangePinController(QObject *parent = nullptr);
 
     int pinLength() const { return m_pinLength; }
     QString prompt() const;
-    bool saving() const { return m_saving; }
+    [[nodiscard]] Operation *pinChange() const { return m_pinChange; }
 
     // The dialog opens: takes the workspace's PIN length for this opening.
     Q_INVOKABLE void begin();
     // Save and Enter in the field.
     Q_INVOKABLE void save(const QString &text);
 
-    static QString wrongLengthMessage(int length);
+    [[nodiscard]] static QString wrongLengthMessage(int length);
 
 Q_SIGNALS:
     void pinLengthChanged();
-    void savingChanged();
     // The server took the new PIN: the dialog closes.
     void saved();
 
 private:
     void onAttached(AppScope &scope) override;
-    void setSaving(bool saving);
     QCoro::Task<void> send(QString pin);
 
     int m_pinLength = 0;
-    bool m_saving = false;
+    Operation *m_pinChange;
 };

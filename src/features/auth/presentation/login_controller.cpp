@@ -1,15 +1,27 @@
 #include "features/auth/presentation/login_controller.h"
 
 #include "core/state/app_scope.h"
+#include "core/state/operation.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/pos/providers/theme_mode_notifier.h"
 
-LoginController::LoginController(QObject *parent) : ScopedController(parent) {}
+#include <QPointer>
 
-void LoginController::onAttached(AppScope &scope)
+namespace
 {
-    connect(&scope.get<AuthNotifier>(), &AuthNotifier::loginFinished, this,
-            &LoginController::onLoginFinished);
+
+// A failed step's message is the one the auth state shows.
+auto authErrorOf(AuthNotifier *auth)
+{
+    return
+        [auth = QPointer<AuthNotifier>(auth)] { return auth ? auth->errorMessage() : QString(); };
+}
+
+} // namespace
+
+LoginController::LoginController(QObject *parent)
+    : ScopedController(parent), m_signIn(new Operation(QStringLiteral("Failed to sign in"), this))
+{
 }
 
 AuthNotifier *LoginController::auth()
@@ -59,10 +71,10 @@ bool LoginController::validate()
 void LoginController::submit()
 {
     AuthNotifier *a = auth();
-    if (!a || a->isLoading() || m_sending)
+    if (!a || a->isLoading() || m_signIn->working())
         return;
     if (a->needsStoreSelection()) {
-        a->submitStoreSelection();
+        enterStore();
         return;
     }
     if (!validate())
@@ -73,25 +85,28 @@ void LoginController::submit()
 void LoginController::confirmTakeover()
 {
     AuthNotifier *a = auth();
-    if (!a || a->isLoading() || m_sending)
+    if (!a || a->isLoading() || m_signIn->working())
         return;
     send(true);
 }
 
-void LoginController::send(bool takeOver)
+QCoro::Task<void> LoginController::send(bool takeOver)
 {
-    m_sending = true;
-    auth()->submitLogin(m_email, m_password, m_code, takeOver);
+    QPointer<LoginController> self(this);
+    AuthNotifier *a = auth();
+    const bool signedIn =
+        co_await m_signIn->run(a->login(m_email, m_password, m_code, takeOver), authErrorOf(a));
+    if (!self || signedIn)
+        co_return;
+    AuthNotifier *after = self->auth();
+    if (after && after->canTakeOverSession())
+        Q_EMIT self->takeoverOffered(takeoverQuestion(after->errorMessage()));
 }
 
-void LoginController::onLoginFinished(bool signedIn)
+QCoro::Task<void> LoginController::enterStore()
 {
-    if (!m_sending)
-        return;
-    m_sending = false;
     AuthNotifier *a = auth();
-    if (!signedIn && a && a->canTakeOverSession())
-        Q_EMIT takeoverOffered(takeoverQuestion(a->errorMessage()));
+    co_await m_signIn->run(a->confirmStoreSelection(), authErrorOf(a));
 }
 
 void LoginController::toggleTheme()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/state/operation.h"
 #include "core/state/scoped_controller.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -22,6 +24,8 @@ class LoginController : public ScopedController
     Q_PROPERTY(QString emailError READ emailError NOTIFY errorsChanged)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY errorsChanged)
     Q_PROPERTY(QString codeError READ codeError NOTIFY errorsChanged)
+    // The running sign-in or store entry (failed: the auth state's error message).
+    Q_PROPERTY(Operation *signIn READ signIn CONSTANT)
 public:
     explicit LoginController(QObject *parent = nullptr);
 
@@ -34,6 +38,7 @@ public:
     QString emailError() const { return m_emailError; }
     QString passwordError() const { return m_passwordError; }
     QString codeError() const { return m_codeError; }
+    [[nodiscard]] Operation *signIn() const { return m_signIn; }
 
     // The main button and Enter in a field.
     Q_INVOKABLE void submit();
@@ -42,7 +47,7 @@ public:
     Q_INVOKABLE void toggleTheme();
 
     // The takeover question for a refusal message (empty: the general one).
-    static QString takeoverQuestion(const QString &errorMessage);
+    [[nodiscard]] static QString takeoverQuestion(const QString &errorMessage);
 
 Q_SIGNALS:
     void fieldsChanged();
@@ -51,11 +56,10 @@ Q_SIGNALS:
     void takeoverOffered(const QString &question);
 
 private:
-    void onAttached(AppScope &scope) override;
     AuthNotifier *auth();
     bool validate();
-    void send(bool takeOver);
-    void onLoginFinished(bool signedIn);
+    QCoro::Task<void> send(bool takeOver);
+    QCoro::Task<void> enterStore();
 
     QString m_email;
     QString m_password;
@@ -63,5 +67,5 @@ private:
     QString m_emailError;
     QString m_passwordError;
     QString m_codeError;
-    bool m_sending = false;
+    Operation *m_signIn;
 };

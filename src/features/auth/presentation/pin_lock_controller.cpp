@@ -1,17 +1,13 @@
 #include "features/auth/presentation/pin_lock_controller.h"
 
-#include "core/json/json_text.h"
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
+#include "core/state/operation.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
 
-#include <QDebug>
 #include <QPointer>
-#include <QVariantMap>
-
-using nlohmann::ordered_json;
 
 namespace
 {
@@ -23,9 +19,9 @@ bool isOfferedRole(const QString &role)
 }
 
 // A name made of blanks counts as no name: it would draw an empty card and no badge letter.
-std::optional<QString> nameOf(const ordered_json &entry)
+std::optional<QString> nameOf(const Member &member)
 {
-    std::optional<QString> name = jsonMemberText(entry, "display_name");
+    const std::optional<QString> &name = member.displayName();
     if (name && name->trimmed().isEmpty())
         return std::nullopt;
     return name;
@@ -44,7 +40,13 @@ QString roleText(const std::optional<QString> &role)
 
 } // namespace
 
-PinLockController::PinLockController(QObject *parent) : ScopedController(parent) {}
+PinLockController::PinLockController(QObject *parent)
+    : ScopedController(parent), m_operators(new RecordListModel<Operator>(
+                                    [](const Operator &op) { return op.userId; }, this)),
+      m_signIn(new Operation(QStringLiteral("Failed to sign in by PIN"), this)),
+      m_signOut(new Operation(QStringLiteral("Failed to sign out"), this))
+{
+}
 
 PinLockController::~PinLockController() = default;
 
@@ -64,25 +66,17 @@ AuthNotifier *PinLockController::auth()
     return s ? &s->get<AuthNotifier>() : nullptr;
 }
 
-QList<PinLockController::Operator>
-PinLockController::offeredOperators(const QList<ordered_json> &members)
+QList<PinLockController::Operator> PinLockController::offeredOperators(const QList<Member> &members)
 {
     QList<Operator> offered;
-    for (const ordered_json &entry : members) {
-        if (!entry.is_object())
+    for (const Member &member : members) {
+        if (member.status() != QLatin1String("active") || !member.role() ||
+            !isOfferedRole(*member.role()))
             continue;
-        const auto status = entry.find("status");
-        const auto role = entry.find("role");
-        if (status == entry.end() || !status->is_string() || *status != "active" ||
-            role == entry.end() || !role->is_string())
-            continue;
-        const QString roleName = QString::fromStdString(role->get_ref<const std::string &>());
-        if (!isOfferedRole(roleName))
-            continue;
-        const std::optional<QString> own = nameOf(entry);
+        const std::optional<QString> own = nameOf(member);
         const QString name = own.value_or(QStringLiteral("Operator"));
-        offered.append({jsonMemberText(entry, "user_id").value_or(QString()), name,
-                        roleText(roleName), badgeOf(name), own.has_value()});
+        offered.append({member.userId().value_or(QString()), name, roleText(member.role()),
+                        badgeOf(name), own.has_value()});
     }
     return offered;
 }
@@ -90,9 +84,9 @@ PinLockController::offeredOperators(const QList<ordered_json> &members)
 void PinLockController::refreshOperators()
 {
     QList<Operator> next = offeredOperators(scope()->get<CachedMembersNotifier>().state());
-    if (next == m_operators)
+    if (next == m_operators->records())
         return;
-    m_operators = std::move(next);
+    m_operators->setRecords(next);
     Q_EMIT operatorsChanged();
     // The highlighted card follows the selected member's place in the new list.
     Q_EMIT selectionChanged();
@@ -109,25 +103,19 @@ void PinLockController::refreshPinLength()
     Q_EMIT pinLengthChanged();
 }
 
-QVariantList PinLockController::operators() const
+QAbstractItemModel *PinLockController::operators()
 {
-    QVariantList list;
-    list.reserve(m_operators.size());
-    for (const Operator &op : m_operators) {
-        list.append(QVariantMap{{QStringLiteral("userId"), op.userId},
-                                {QStringLiteral("name"), op.name},
-                                {QStringLiteral("role"), op.role},
-                                {QStringLiteral("badge"), op.badge}});
-    }
-    return list;
+    (void)scope();
+    return m_operators;
 }
 
 int PinLockController::selectedIndex() const
 {
     if (!m_selected)
         return -1;
-    for (qsizetype i = 0; i < m_operators.size(); ++i) {
-        if (m_operators.at(i).userId == m_selected->userId)
+    const QList<Operator> &operators = m_operators->records();
+    for (qsizetype i = 0; i < operators.size(); ++i) {
+        if (operators.at(i).userId == m_selected->userId)
             return int(i);
     }
     return -1;
@@ -143,9 +131,10 @@ void PinLockController::setEnteredPin(QString pin)
 
 void PinLockController::selectOperator(int index)
 {
-    if (index < 0 || index >= m_operators.size())
+    const QList<Operator> &operators = m_operators->records();
+    if (index < 0 || index >= operators.size())
         return;
-    const Operator &op = m_operators.at(index);
+    const Operator op = operators.at(index);
     if (!m_selected || m_selected->userId != op.userId) {
         // The card's own fallback ("Operator") is not used beside the keypad.
         m_selected =
@@ -213,7 +202,7 @@ void PinLockController::cancel()
 void PinLockController::exitToEmailLogin()
 {
     if (AuthNotifier *a = auth())
-        a->submitLogout();
+        (void)m_signOut->run(a->logout());
 }
 
 void PinLockController::submitPin()
@@ -223,35 +212,31 @@ void PinLockController::submitPin()
     // Empty at once: the operator may type again while the request runs.
     setEnteredPin({});
     Q_EMIT pinSubmitted(userId);
-    signIn(userId, pin);
+    sendPin(userId, pin);
 }
 
-QCoro::Task<void> PinLockController::signIn(QString userId, QString pin)
+QCoro::Task<void> PinLockController::sendPin(QString userId, QString pin)
 {
     AuthNotifier *a = auth();
     if (!a)
         co_return;
     QPointer<PinLockController> self(this);
-    ++m_runningSignIns;
-    bool signedIn = false;
-    try {
-        signedIn = co_await a->loginWithPin(std::move(userId), std::move(pin));
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Failed to sign in by PIN:" << e.what();
-    }
+    const auto refusal = [auth = QPointer<AuthNotifier>(a)] {
+        const QString message = auth ? auth->errorMessage() : QString();
+        return message.isEmpty() ? QString::fromLatin1(kInvalidPinCode) : message;
+    };
+    const bool signedIn =
+        co_await m_signIn->run(a->loginWithPin(std::move(userId), std::move(pin)), refusal);
     // Gone: the screen closed while the request ran (signed in, or left to the e-mail sign-in).
-    if (!self)
+    if (!self || signedIn || !self->scope())
         co_return;
-    --self->m_runningSignIns;
-    if (signedIn || !self->scope())
-        co_return;
-    // A PIN typed later, a sign-in that got in meanwhile, or a sign-out still under way (which
-    // dropped this attempt) speaks for the screen; the refusal is not the operator's to see.
+    // A PIN typed later (still working), a sign-in that got in meanwhile, or a sign-out still
+    // under way (which dropped this attempt) speaks for the screen; the refusal is not the
+    // operator's to see.
     AuthNotifier *after = self->auth();
-    if (self->m_runningSignIns > 0 || (after && (after->isLoading() || after->isAuthenticated())))
+    if (self->m_signIn->status() != Operation::Status::Failed ||
+        (after && (after->isLoading() || after->isAuthenticated())))
         co_return;
-    const QString message = after ? after->errorMessage() : QString();
-    self->scope()->get<MessageBarNotifier>().show(
-        message.isEmpty() ? QString::fromLatin1(kInvalidPinCode) : message,
-        MessageBarState::Tone::Error);
+    self->scope()->get<MessageBarNotifier>().show(self->m_signIn->message(),
+                                                  MessageBarState::Tone::Error);
 }

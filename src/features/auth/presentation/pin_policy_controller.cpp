@@ -2,16 +2,22 @@
 
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
+#include "core/state/operation.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/providers/is_manager_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
 
-#include <QDebug>
+#include <QPointer>
 #include <algorithm>
-#include <exception>
 #include <iterator>
 
-PinPolicyController::PinPolicyController(QObject *parent) : ScopedController(parent) {}
+PinPolicyController::PinPolicyController(QObject *parent)
+    : ScopedController(parent),
+      m_policyChange(new Operation(QStringLiteral("Failed to change the PIN length"), this))
+{
+    // The box shows the pick while the change runs, then the policy in force again.
+    connect(m_policyChange, &Operation::changed, this, &PinPolicyController::currentIndexChanged);
+}
 
 void PinPolicyController::onAttached(AppScope &scope)
 {
@@ -46,7 +52,7 @@ int PinPolicyController::policyIndex() const
 
 int PinPolicyController::currentIndex() const
 {
-    return busy() ? m_pendingIndex : policyIndex();
+    return m_policyChange->working() ? m_pendingIndex : policyIndex();
 }
 
 QString PinPolicyController::changedMessage(int length)
@@ -54,25 +60,15 @@ QString PinPolicyController::changedMessage(int length)
     return QStringLiteral("PIN Policy changed to %1-digits!").arg(length);
 }
 
-void PinPolicyController::setPending(int index)
-{
-    const bool wasBusy = busy();
-    m_pendingIndex = index;
-    if (wasBusy != busy())
-        Q_EMIT busyChanged();
-    // Always: the drop-down may show the operator's pick while the policy stayed the same.
-    Q_EMIT currentIndexChanged();
-}
-
 void PinPolicyController::choose(int index)
 {
     // One change at a time; re-picking the policy in force changes nothing.
-    if (!scope() || busy() || index < 0 || index >= int(std::size(kLengths)) ||
+    if (!scope() || m_policyChange->working() || index < 0 || index >= int(std::size(kLengths)) ||
         index == policyIndex()) {
         Q_EMIT currentIndexChanged();
         return;
     }
-    setPending(index);
+    m_pendingIndex = index;
     send(kLengths[index]);
 }
 
@@ -80,15 +76,9 @@ QCoro::Task<void> PinPolicyController::send(int length)
 {
     QPointer<PinPolicyController> self(this);
     AuthNotifier &auth = scope()->get<AuthNotifier>();
-    bool ok = false;
-    try {
-        ok = co_await auth.updatePinLengthPolicy(length);
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Failed to change the PIN length:" << e.what();
-    }
+    const bool ok = co_await m_policyChange->run(auth.updatePinLengthPolicy(length));
     if (!self)
         co_return;
-    self->setPending(-1);
     // The message names the length chosen; the drop-down shows the policy the server set.
     if (ok)
         self->scope()->get<MessageBarNotifier>().showSuccess(changedMessage(length));

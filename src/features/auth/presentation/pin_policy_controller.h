@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/operation.h"
 #include "core/state/scoped_controller.h"
 
 #include <QCoroTask>
@@ -24,7 +25,8 @@ class PinPolicyController : public ScopedController
     // The entry shown: the choice while its request runs, otherwise the policy in force (-1 for
     // a length that is not offered).
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The running policy change; one at a time.
+    Q_PROPERTY(Operation *policyChange READ policyChange CONSTANT)
 public:
     static constexpr int kLengths[] = {4, 6};
 
@@ -33,25 +35,25 @@ public:
     bool available() const;
     QStringList options() const;
     int currentIndex() const;
-    bool busy() const { return m_pendingIndex >= 0; }
+    [[nodiscard]] Operation *policyChange() const { return m_policyChange; }
 
     // The operator picked the entry at `index`.
     Q_INVOKABLE void choose(int index);
 
-    static QString changedMessage(int length);
+    [[nodiscard]] static QString changedMessage(int length);
 
 Q_SIGNALS:
     void availableChanged();
     void currentIndexChanged();
-    void busyChanged();
 
 private:
     void onAttached(AppScope &scope) override;
     int policyIndex() const;
-    void setPending(int index);
     QCoro::Task<void> send(int length);
 
     QPointer<IsManagerNotifier> m_manager;
     QPointer<PinLengthNotifier> m_pinLength;
+    Operation *m_policyChange;
+    // The entry picked for the running change.
     int m_pendingIndex = -1;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/api/api_session.h"
-#include "core/api/http_cancel_token.h"
 #include "core/api/store_scope.h"
 #include "core/state/notifier.h"
 #include "features/auth/providers/auth_state.h"
+#include "features/auth/providers/session_events_listener.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -25,10 +25,10 @@ class SelectedStoreScopeNotifier;
 
 // authProvider: signs the operator in by e-mail (with a code when asked), checks which stores
 // they may work in, fixes the store, keeps the session event stream open while signed in, and
-// signs out, locks or follows a remote sign-out. Fills the API session, the store lists, the
-// enrolled tenant, the member list and the PIN length.
-// moc is shown the QObject base (it cannot see through the template), so the QML compiler knows
-// this singleton is a QObject and compiles the bindings that read it.
+// signs out, locks or follows a remote sign-out (the stream itself: SessionEventsListener). Fills
+// the API session, the store lists, the enrolled tenant, the member list and the PIN length. moc is
+// shown the QObject base (it cannot see through the template), so the QML compiler knows this
+// singleton is a QObject and compiles the bindings that read it.
 #ifdef Q_MOC_RUN
 class AuthNotifier : public Notifier
 #else
@@ -70,8 +70,8 @@ public:
     static constexpr const char *kRemoteSignOut = "This POS session was signed out because the "
                                                   "account moved to another Vidivo application.";
     // Why the event stream was stopped (kept for diagnostics).
-    static constexpr const char *kListenerStopped = "Session event listener stopped";
-    static constexpr const char *kProviderDisposed = "Auth provider disposed";
+    static constexpr const char *kListenerStopped = SessionEventsListener::kStopped;
+    static constexpr const char *kProviderDisposed = SessionEventsListener::kDisposed;
 
     explicit AuthNotifier(AppScope &scope);
     ~AuthNotifier() override;
@@ -95,15 +95,8 @@ public:
     // Drops the session but keeps the stores, so the lock screen can take a PIN.
     Q_INVOKABLE void lockRegister();
 
-    // The same operations for QML: results arrive as the signals below.
-    Q_INVOKABLE void submitLogin(const QString &email, const QString &password,
-                                 const QString &mfaCode, bool takeOverExistingSession);
-    Q_INVOKABLE void submitStoreSelection();
+    // Makes the store at `index` of availableStores the selected one (the store list).
     Q_INVOKABLE void selectStoreAt(int index);
-    Q_INVOKABLE void submitLogout();
-    Q_INVOKABLE void submitPinLogin(const QString &userId, const QString &pin);
-    Q_INVOKABLE void submitSetPin(const QString &pin);
-    Q_INVOKABLE void submitPinLengthPolicy(int length);
 
     bool isAuthenticated() const { return state().isAuthenticated(); }
     bool isLoading() const { return state().isLoading(); }
@@ -120,23 +113,18 @@ public:
     bool storesKnown() const;
 
     // Whether an event request is held (requesting or listening).
-    bool hasSessionEventStream() const { return m_eventsListeners > 0; }
+    [[nodiscard]] bool hasSessionEventStream() const { return m_events.isHolding(); }
     // The reason given when the event stream was last stopped (empty before the first stop).
-    const QString &lastSessionEventsStopReason() const { return m_eventsStopReason; }
+    [[nodiscard]] const QString &lastSessionEventsStopReason() const
+    {
+        return m_events.lastStopReason();
+    }
 
 Q_SIGNALS:
     void storesChanged();
-    void loginFinished(bool signedIn);
-    void storeSelectionFinished(bool entered);
-    void logoutFinished();
-    void pinLoginFinished(bool signedIn);
-    void setPinFinished(bool saved);
-    void pinLengthPolicyFinished(bool changed);
     // Hook for data kept per operator session (order history, catalogue, ...): emitted after
     // logout, remote sign-out, lock and a refused sign-in have cleared what they own.
     void sessionEnded(AuthNotifier::SessionEnd how);
-    // One event-stream listener has ended.
-    void sessionEventsListenerEnded();
     // The running PIN sign-in has its answer (the next one may be sent).
     void pinSignInEnded();
 
@@ -164,14 +152,6 @@ private:
     QCoro::Task<bool> sendPinSignIn(quint64 generation, QString tenant, QString userId,
                                     QString pin);
 
-    // Event stream: at most one request is held; each start and stop takes a new ticket, and
-    // only the listener holding the current ticket may act.
-    void startSessionEvents();
-    QCoro::Task<void> runSessionEvents();
-    QCoro::Task<void> listenSessionEvents(quint64 ticket, HttpCancelToken cancel);
-    QCoro::Task<void> stopSessionEvents(QString reason);
-    QCoro::Task<void> cancelSessionEventsAndWait(QString reason);
-
     void handleRemoteLogout();
     QCoro::Task<void> revokeRejectedSession(quint64 generation);
     // Asks the server to end the session; an HTTP failure is logged under `failureText`, any
@@ -184,13 +164,6 @@ private:
     void forgetSignIn();
     // The signed-out state after a refused sign-in: stores and session cleared.
     void failLogin(const AuthState &next);
-
-    QCoro::Task<void> reportLogin(QString email, QString password, QString mfaCode, bool takeOver);
-    QCoro::Task<void> reportStoreSelection();
-    QCoro::Task<void> reportLogout();
-    QCoro::Task<void> reportPinLogin(QString userId, QString pin);
-    QCoro::Task<void> reportSetPin(QString pin);
-    QCoro::Task<void> reportPinLengthPolicy(int length);
 
     HttpClient &m_client;
     ApiSessionNotifier &m_session;
@@ -207,8 +180,5 @@ private:
     quint64 m_lastSignOut = 0; // the generation the latest sign-out started
     bool m_pinSignInRunning = false;
 
-    quint64 m_eventsTicket = 0;
-    int m_eventsListeners = 0;
-    std::optional<HttpCancelToken> m_eventsCancel;
-    QString m_eventsStopReason;
+    SessionEventsListener m_events;
 };

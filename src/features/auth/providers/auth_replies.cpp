@@ -1,5 +1,7 @@
 #include "features/auth/providers/auth_replies.h"
 
+#include "core/json/json_text.h"
+
 using nlohmann::ordered_json;
 
 namespace auth
@@ -46,39 +48,6 @@ ordered_json pinLoginRequestBody(const QString &tenantId, const QString &userId,
             {"device_id", device.deviceId.toStdString()},
             {"device_label", device.deviceLabel.toStdString()},
             {"client_type", kClientType}};
-}
-
-namespace
-{
-std::optional<QString> optionalText(const ordered_json &entry, const char *key)
-{
-    const auto it = entry.find(key);
-    if (it == entry.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get_ref<const std::string &>());
-}
-} // namespace
-
-MemberIdentity memberIdentity(const QList<ordered_json> &members, const QString &userId)
-{
-    for (const ordered_json &entry : members) {
-        if (entry.is_object() && optionalText(entry, "user_id") == userId) {
-            return {optionalText(entry, "email"),
-                    optionalText(entry, "display_name").value_or(QStringLiteral("Cashier"))};
-        }
-    }
-    return {std::nullopt, QStringLiteral("Cashier")};
-}
-
-bool isManager(const QList<ordered_json> &members, const QString &userId)
-{
-    for (const ordered_json &entry : members) {
-        if (entry.is_object() && optionalText(entry, "user_id") == userId) {
-            const std::optional<QString> role = optionalText(entry, "role");
-            return role == QLatin1String("owner") || role == QLatin1String("admin");
-        }
-    }
-    return false;
 }
 
 ordered_json storeCheckBody(const StoreScope &store)
@@ -137,18 +106,27 @@ bool isAllowedReply(const ordered_json &reply)
     return allowed != reply.end() && allowed->is_boolean() && allowed->get<bool>();
 }
 
-std::optional<QList<ordered_json>> readMembers(const ordered_json &reply)
+Member readMember(const ordered_json &entry)
+{
+    return Member({.userId = jsonMemberText(entry, "user_id"),
+                   .email = jsonMemberText(entry, "email"),
+                   .displayName = jsonMemberText(entry, "display_name"),
+                   .role = jsonMemberText(entry, "role"),
+                   .status = jsonMemberText(entry, "status")});
+}
+
+std::optional<QList<Member>> readMembers(const ordered_json &reply)
 {
     if (reply.is_null())
         return std::nullopt;
     if (!reply.is_array())
         throw AuthReplyError("member list is not a list");
-    QList<ordered_json> members;
+    QList<Member> members;
     members.reserve(qsizetype(reply.size()));
     for (const ordered_json &entry : reply) {
         if (!entry.is_object())
             throw AuthReplyError("member entry is not an object");
-        members.append(entry);
+        members.append(readMember(entry));
     }
     return members;
 }

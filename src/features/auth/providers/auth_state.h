@@ -37,13 +37,13 @@ public:
     explicit AuthState(Fields fields) : m_f(std::move(fields)) {}
 
     // The signed-out state: every flag false, every text absent.
-    static AuthState signedOut() { return AuthState(); }
-    static AuthState signedOut(QString errorMessage)
+    [[nodiscard]] static AuthState signedOut() { return AuthState(); }
+    [[nodiscard]] static AuthState signedOut(QString errorMessage)
     {
         return AuthState({.errorMessage = std::move(errorMessage)});
     }
 
-    AuthState copyWith(const Changes &changes) const;
+    [[nodiscard]] AuthState copyWith(const Changes &changes) const;
 
     bool isAuthenticated() const { return m_f.isAuthenticated; }
     const std::optional<QString> &email() const { return m_f.email; }

@@ -2,7 +2,7 @@
 
 #include "core/api/api_session_notifier.h"
 #include "core/state/app_scope.h"
-#include "features/auth/providers/auth_replies.h"
+#include "features/auth/models/member.h"
 #include "features/auth/providers/cached_members_notifier.h"
 
 IsManagerNotifier::IsManagerNotifier(AppScope &scope)

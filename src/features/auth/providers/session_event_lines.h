@@ -10,12 +10,12 @@ class SessionEventLines
 {
 public:
     // The lines completed by this piece of the body.
-    QStringList feed(const QByteArray &piece);
+    [[nodiscard]] QStringList feed(const QByteArray &piece);
     // The unterminated last line, once the body has ended (none when empty).
-    QStringList finish();
+    [[nodiscard]] QStringList finish();
 
     // Only this exact line signs the terminal out.
-    static bool isSessionRevoked(const QString &line)
+    [[nodiscard]] static bool isSessionRevoked(const QString &line)
     {
         return line == QLatin1String("event: session.revoked");
     }

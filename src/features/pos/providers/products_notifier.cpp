@@ -4,7 +4,9 @@
 #include "core/api/http_client.h"
 #include "core/offline/offline_queue.h"
 #include "core/state/app_scope.h"
+#include "core/state/error_text.h"
 #include "core/state/run_soon.h"
+#include "core/state/start_detached.h"
 #include "features/pos/models/catalog_format_error.h"
 #include "features/pos/models/catalog_mapping.h"
 
@@ -27,17 +29,6 @@ json listReply(HttpReply reply, const char *what)
     if (reply.bodyNotJson)
         throw CatalogFormatError(std::string(what) + " is not JSON");
     return std::move(reply.body);
-}
-
-QString describe(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
 }
 
 qint64 lowered(qint64 stock, qint64 quantity)
@@ -114,7 +105,7 @@ QCoro::Task<> ProductsNotifier::loadFromBackend()
 
     qWarning().noquote()
         << QStringLiteral("Failed to load products from backend, trying local SQLite cache: ") +
-               describe(failure);
+               errorText(failure);
     OfflineQueue &queue = m_queue;
     json rows;
     std::exception_ptr readFailure;
@@ -128,7 +119,7 @@ QCoro::Task<> ProductsNotifier::loadFromBackend()
         co_return;
     if (readFailure) {
         qWarning().noquote() << QStringLiteral("Failed to read SQLite product cache: ") +
-                                    describe(readFailure);
+                                    errorText(readFailure);
         co_return;
     }
     QList<Product> cached = productsFromCachedRows(rows);
@@ -154,28 +145,8 @@ void ProductsNotifier::updateStock(const QString &productId, qint64 quantity)
 void ProductsNotifier::cacheInBackground(const QList<Product> &products)
 {
     // Started without waiting; each write logs its own failure and never touches the catalogue.
-    cacheProducts(&m_queue, productCacheRows(products));
-    cacheCategories(&m_queue, categoryCacheRows(products));
-}
-
-QCoro::Task<> ProductsNotifier::cacheProducts(OfflineQueue *queue, json rows)
-{
-    try {
-        auto write = queue->cacheProducts(std::move(rows));
-        co_await std::move(write);
-    } catch (...) {
-        qWarning().noquote() << QStringLiteral("Failed to cache products: ") +
-                                    describe(std::current_exception());
-    }
-}
-
-QCoro::Task<> ProductsNotifier::cacheCategories(OfflineQueue *queue, json rows)
-{
-    try {
-        auto write = queue->cacheCategories(std::move(rows));
-        co_await std::move(write);
-    } catch (...) {
-        qWarning().noquote() << QStringLiteral("Failed to cache categories: ") +
-                                    describe(std::current_exception());
-    }
+    startDetached(m_queue.cacheProducts(productCacheRows(products)),
+                  QStringLiteral("Failed to cache products"));
+    startDetached(m_queue.cacheCategories(categoryCacheRows(products)),
+                  QStringLiteral("Failed to cache categories"));
 }

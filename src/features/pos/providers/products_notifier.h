@@ -38,8 +38,6 @@ protected:
 private:
     bool isCurrent(quint64 sessionEpoch) const { return sessionEpoch == m_sessionEpoch; }
     void cacheInBackground(const QList<Product> &products);
-    static QCoro::Task<> cacheProducts(OfflineQueue *queue, nlohmann::ordered_json rows);
-    static QCoro::Task<> cacheCategories(OfflineQueue *queue, nlohmann::ordered_json rows);
 
     ApiSessionNotifier &m_session;
     HttpClient &m_client;

@@ -17,7 +17,7 @@ Dialog {
     padding: 24
     topPadding: 8
     // While the request runs the dialog stays as it is.
-    closePolicy: form.saving ? Popup.NoAutoClose : Popup.CloseOnEscape
+    closePolicy: form.pinChange.working ? Popup.NoAutoClose : Popup.CloseOnEscape
     font: AppTheme.bodyFont
 
     ChangePinController {
@@ -127,7 +127,7 @@ Dialog {
             outlined: false
             // A click leaves the keyboard in the field, so typing goes on after a refusal.
             focusPolicy: Qt.TabFocus
-            enabled: !form.saving
+            enabled: !form.pinChange.working
             Layout.bottomMargin: 24
             onClicked: dialog.close()
         }
@@ -136,7 +136,7 @@ Dialog {
             text: "Save PIN"
             filled: true
             focusPolicy: Qt.TabFocus
-            enabled: !form.saving
+            enabled: !form.pinChange.working
             Layout.rightMargin: 24
             Layout.bottomMargin: 24
             onClicked: form.save(pinField.text)
@@ -146,7 +146,7 @@ Dialog {
                 anchors.centerIn: parent
                 width: 24
                 height: 24
-                visible: form.saving
+                visible: form.pinChange.working
                 running: visible
                 Material.accent: AppTheme.onPrimary
             }
