@@ -21,8 +21,6 @@
 #include <chrono>
 #include <memory>
 
-using nlohmann::ordered_json;
-
 namespace
 {
 
@@ -48,14 +46,12 @@ struct LockWindow {
         // Never contacted: no PIN is completed.
         scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
             HttpClientConfig{QStringLiteral("https://127.0.0.1:9"), {}}));
-        QList<ordered_json> members;
+        QList<Member> members;
         for (const char *name : {"Olivia Owner", "Adrian Admin", "Casey Cashier", "Sam Single"}) {
-            ordered_json m = ordered_json::object();
-            m["user_id"] = std::string("usr_") + name;
-            m["display_name"] = name;
-            m["role"] = "member";
-            m["status"] = "active";
-            members.append(m);
+            members.append(Member({.userId = QStringLiteral("usr_") + QLatin1String(name),
+                                   .displayName = QString::fromLatin1(name),
+                                   .role = QStringLiteral("member"),
+                                   .status = QStringLiteral("active")}));
         }
         scope.get<CachedMembersNotifier>().set(members);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -106,14 +106,12 @@ int runChild(int argc, char **argv)
         if (kind == QLatin1String("lock")) {
             // A register that was signed in once: the stores are known, the members cached.
             AppScope &scope = running->scope();
-            QList<nlohmann::ordered_json> members;
+            QList<Member> members;
             for (const char *name : {"Olivia Owner", "Adrian Admin", "Casey Cashier"}) {
-                nlohmann::ordered_json m = nlohmann::ordered_json::object();
-                m["user_id"] = std::string("usr_") + name;
-                m["display_name"] = name;
-                m["role"] = "member";
-                m["status"] = "active";
-                members.append(m);
+                members.append(Member({.userId = QStringLiteral("usr_") + QLatin1String(name),
+                                       .displayName = QString::fromLatin1(name),
+                                       .role = QStringLiteral("member"),
+                                       .status = QStringLiteral("active")}));
             }
             scope.get<CachedMembersNotifier>().set(members);
             scope.get<AvailableStoreScopesNotifier>().set({StoreScope{
