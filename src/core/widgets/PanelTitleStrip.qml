@@ -32,6 +32,7 @@ Item {
         Image {
             objectName: "titleStripIcon"
             source: "qrc:/branding/app-icon-18.png"
+            asynchronous: true
             Layout.preferredWidth: 18
             Layout.preferredHeight: 18
         }

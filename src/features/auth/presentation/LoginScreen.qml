@@ -93,6 +93,7 @@ Item {
                 Image {
                     objectName: "loginCardIcon"
                     source: "qrc:/branding/app-icon-64.png"
+                    asynchronous: true
                     Layout.preferredWidth: 64
                     Layout.preferredHeight: 64
                     Layout.alignment: Qt.AlignHCenter
