@@ -30,11 +30,6 @@
 
 Q_IMPORT_QML_PLUGIN(VidivoPlugin)
 
-HttpClientConfig compiledHttpClientConfig()
-{
-    return HttpClientConfig{QStringLiteral(VUVEROR_BASE_URL), QStringLiteral(POS_EXTRA_CA_FILE)};
-}
-
 namespace
 {
 // The register's font loader started by configureApplication (owned by the application), for
@@ -176,11 +171,10 @@ std::unique_ptr<RunningApp> RunningApp::open(AppRole role, const HttpClientConfi
     return running;
 }
 
-int runApplication(int &argc, char **argv)
+int runApplication(int &argc, char **argv, const HttpClientConfig &config)
 {
     QApplication app(argc, argv);
     const AppRole role = appRoleFromArguments(app.arguments());
-    const HttpClientConfig config = compiledHttpClientConfig();
     std::unique_ptr<RunningApp> running;
     try {
         // A refused build stops here, before the fonts and the graphics driver start loading.

@@ -14,7 +14,8 @@ class AppScope;
 class QApplication;
 class QQmlApplicationEngine;
 
-// The build settings compiled into this executable.
+// The build settings compiled into this executable (app/compiled_config.cpp, which each
+// program compiles with its own settings; the rest of start-up is shared).
 HttpClientConfig compiledHttpClientConfig();
 
 // Process-wide settings made once, right after the application object exists.
@@ -34,7 +35,7 @@ private:
     // Opens the role's window for a configuration already validated: by startRole, or by
     // runApplication before it configures the application.
     friend std::unique_ptr<RunningApp> startRole(AppRole, const HttpClientConfig &);
-    friend int runApplication(int &, char **);
+    friend int runApplication(int &, char **, const HttpClientConfig &);
     static std::unique_ptr<RunningApp> open(AppRole role, const HttpClientConfig &config);
 
     std::unique_ptr<AppScope> m_scope;
@@ -54,5 +55,5 @@ QRect initialWindowGeometry(QSize wanted, QRect available);
 // configuration is refused (nothing is shown then).
 std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &config);
 
-// The whole program: returns the process exit code.
-int runApplication(int &argc, char **argv);
+// The whole program with the given build settings: returns the process exit code.
+int runApplication(int &argc, char **argv, const HttpClientConfig &config);
