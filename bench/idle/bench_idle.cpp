@@ -12,6 +12,7 @@
 // Run it on the display the register would use; scripts/bench starts Xvfb with a window manager
 // when there is none (software OpenGL, as in a remote session).
 
+#include "../support/process_cpu.h"
 #include "app/router_notifier.h"
 #include "app/startup.h"
 #include "core/api/available_store_scopes_notifier.h"
@@ -31,24 +32,11 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
-#ifdef Q_OS_UNIX
-#include <ctime>
-#endif
 
 namespace
 {
 
 constexpr int kSettleMs = 3000; // after the first frame: ripples started, services up
-
-double processCpuMs()
-{
-#ifdef Q_OS_UNIX
-    timespec t{};
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0)
-        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-#endif
-    return -1;
-}
 
 // CPU time per thread name (threads of one name added up), where the system tells.
 QMap<QByteArray, double> threadCpuMs()

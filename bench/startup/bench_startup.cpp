@@ -7,6 +7,7 @@
 //                                   (CPU time of all its threads), then "rss <kB>", and exits
 //   bench_startup --child register  the register window, same output
 
+#include "../support/process_cpu.h"
 #include "app/startup.h"
 
 #include <QApplication>
@@ -18,23 +19,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#ifdef Q_OS_UNIX
-#include <ctime>
-#endif
 
 namespace
 {
-
-// CPU time of the whole process (every thread) so far, or -1 where not measured.
-double processCpuMs()
-{
-#ifdef Q_OS_UNIX
-    timespec t{};
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) == 0)
-        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-#endif
-    return -1;
-}
 
 long residentKiB()
 {

@@ -62,13 +62,10 @@ std::string requestKeyOf(const Json &body)
 ApiReply StoreOperations::postOrder(const ApiRequest &r, const CallerScope &c)
 {
     ApiReply error;
-    auto body = objectBody(r, error);
-    if (!body) {
-        return error;
-    }
-    const Store *store = storeOf(c);
+    std::optional<Json> body;
+    const Store *store = storeBody(r, c, "Choose a store before selling.", body, error);
     if (!store) {
-        return ApiReply::error(422, "STORE_REQUIRED", "Choose a store before selling.");
+        return error;
     }
     const std::string receipt = trimmed(text(*body, "receipt_id"));
     if (receipt.empty() || receipt.size() > 64) {

@@ -60,13 +60,10 @@ ApiReply StoreOperations::listPromotions(const CallerScope &c)
 ApiReply StoreOperations::createPromotion(const ApiRequest &r, const CallerScope &c)
 {
     ApiReply error;
-    auto body = objectBody(r, error);
-    if (!body) {
-        return error;
-    }
-    const Store *store = storeOf(c);
+    std::optional<Json> body;
+    const Store *store = storeBody(r, c, "Choose a store for the promotion.", body, error);
     if (!store) {
-        return ApiReply::error(422, "STORE_REQUIRED", "Choose a store for the promotion.");
+        return error;
     }
     const std::string name = trimmed(text(*body, "name"));
     const std::string type = text(*body, "promo_type");

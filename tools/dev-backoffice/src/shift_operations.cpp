@@ -34,13 +34,10 @@ ApiReply StoreOperations::activeShift(const CallerScope &c)
 ApiReply StoreOperations::openShift(const ApiRequest &r, const CallerScope &c)
 {
     ApiReply error;
-    auto body = objectBody(r, error);
-    if (!body) {
-        return error;
-    }
-    const Store *store = storeOf(c);
+    std::optional<Json> body;
+    const Store *store = storeBody(r, c, "Choose a store first.", body, error);
     if (!store) {
-        return ApiReply::error(422, "STORE_REQUIRED", "Choose a store first.");
+        return error;
     }
     const Json opening = body->value("opening_balance", Json(nullptr));
     if (!opening.is_number() || opening.get<double>() < 0 || !textOrNull(*body, "notes")) {

@@ -193,6 +193,19 @@ const Store *StoreOperations::storeOf(const CallerScope &c) const
     return nullptr;
 }
 
+const Store *StoreOperations::storeBody(const ApiRequest &r, const CallerScope &c,
+                                        const char *noStore, std::optional<Json> &body,
+                                        ApiReply &error) const
+{
+    body = objectBody(r, error);
+    if (!body)
+        return nullptr;
+    const Store *store = storeOf(c);
+    if (!store)
+        error = ApiReply::error(422, "STORE_REQUIRED", noStore);
+    return store;
+}
+
 std::string StoreOperations::nextId(const std::string &prefix)
 {
     char buf[16];

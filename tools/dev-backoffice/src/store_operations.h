@@ -132,6 +132,10 @@ private:
     Json *findIn(std::vector<Json> &list, const std::string &tenantId, const std::string &id);
     Json *openShiftOf(const std::string &tenantId, const std::string &storeId);
     const Store *storeOf(const CallerScope &c) const;
+    // The object body of a write that needs a store, and that store; none with the refusal
+    // (400 for the body, then 422 STORE_REQUIRED with `noStore`) in `error`.
+    const Store *storeBody(const ApiRequest &r, const CallerScope &c, const char *noStore,
+                           std::optional<Json> &body, ApiReply &error) const;
     std::string nextId(const std::string &prefix);
     Time now() const { return clock_(); }
 
