@@ -25,9 +25,11 @@ Item {
         radius: 8
         visible: opacity > 0
         opacity: MessageBar.shown ? 1 : 0
-        // Red for refusals and failures, green for success, the primary colour otherwise.
+        // Red for refusals and failures, green for success, amber for warnings, the primary
+        // colour otherwise.
         color: MessageBar.isError ? AppTheme.destructive
-             : MessageBar.isSuccess ? AppTheme.success : AppTheme.primary
+             : MessageBar.isSuccess ? AppTheme.success
+             : MessageBar.isWarning ? AppTheme.warning : AppTheme.primary
 
         Behavior on opacity { NumberAnimation { duration: 150 } }
 

@@ -18,7 +18,7 @@ struct MessageBarState {
     Q_PROPERTY(bool shown MEMBER shown)
     Q_PROPERTY(int serial MEMBER serial)
 public:
-    enum class Tone { Info, Success, Error };
+    enum class Tone { Info, Success, Warning, Error };
     Q_ENUM(Tone)
 
     QString text;
@@ -46,6 +46,7 @@ class MessageBarNotifier : public StateNotifier<MessageBarState>
     Q_PROPERTY(bool shown READ shown NOTIFY stateChanged)
     Q_PROPERTY(bool isError READ isError NOTIFY stateChanged)
     Q_PROPERTY(bool isSuccess READ isSuccess NOTIFY stateChanged)
+    Q_PROPERTY(bool isWarning READ isWarning NOTIFY stateChanged)
     Q_PROPERTY(int serial READ serial NOTIFY stateChanged)
 public:
     static constexpr std::chrono::milliseconds kDefaultDuration{4000};
@@ -61,6 +62,10 @@ public:
     {
         show(text, MessageBarState::Tone::Success);
     }
+    Q_INVOKABLE void showWarning(const QString &text)
+    {
+        show(text, MessageBarState::Tone::Warning);
+    }
     Q_INVOKABLE void dismiss();
 
     QString text() const { return state().text; }
@@ -68,6 +73,7 @@ public:
     bool shown() const { return state().shown; }
     bool isError() const { return state().tone == MessageBarState::Tone::Error; }
     bool isSuccess() const { return state().tone == MessageBarState::Tone::Success; }
+    bool isWarning() const { return state().tone == MessageBarState::Tone::Warning; }
     int serial() const { return state().serial; }
 
 protected:

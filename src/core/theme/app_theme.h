@@ -28,6 +28,8 @@ public:
     static QColor destructiveColor() { return QColor(0xEF, 0x44, 0x44); }
     // Success notices: a green dark enough for white text.
     static QColor successColor() { return QColor(0x15, 0x80, 0x3D); }
+    // Notices that something was not recognised: amber, darker than the stock badges' fill.
+    static QColor warningColor() { return QColor(0xD9, 0x77, 0x06); }
 
     static constexpr int cardRadius = 12;
     static constexpr int outlineWidth = 1;

@@ -43,6 +43,7 @@ class ThemePalette : public QObject
     Q_PROPERTY(QColor offlineGlow READ offlineGlow CONSTANT)
     Q_PROPERTY(QColor destructive READ destructive CONSTANT)
     Q_PROPERTY(QColor success READ success CONSTANT)
+    Q_PROPERTY(QColor warning READ warning CONSTANT)
     Q_PROPERTY(QColor destructivePressed READ destructivePressed CONSTANT)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString iconFontFamily READ iconFontFamily CONSTANT)
@@ -90,6 +91,7 @@ public:
     QColor offlineGlow() const { return withAlpha(AppTheme::offlineColor(), 0.35); }
     QColor destructive() const { return AppTheme::destructiveColor(); }
     QColor success() const { return AppTheme::successColor(); }
+    QColor warning() const { return AppTheme::warningColor(); }
     QColor destructivePressed() const { return AppTheme::destructiveColor().darker(120); }
     QString fontFamily() const { return AppTheme::fontFamily(); }
     QString iconFontFamily() const { return AppTheme::iconFontFamily(); }
