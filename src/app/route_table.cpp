@@ -9,6 +9,7 @@ const QList<RouteEntry> &routeTable()
          .usesStyle = false},
         {.path = QStringLiteral("/lock"), .page = QStringLiteral("app/LockPage.qml")},
         {.path = QStringLiteral("/register"),
+         .page = QStringLiteral("features/pos/presentation/PosScreen.qml"),
          .insideShell = true,
          .label = QStringLiteral("Register (POS)"),
          .icon = QString(QChar(0xF17E))},

@@ -8,6 +8,10 @@ Button {
 
     property bool filled: false
     property bool outlined: !filled
+    // An icon glyph before the text; none when empty.
+    property string glyph
+    readonly property real glyphSpace: glyph !== "" ? 26 : 0
+    readonly property color textColor: filled ? AppTheme.onPrimary : AppTheme.primary
 
     implicitHeight: 44
     leftPadding: 20
@@ -17,14 +21,41 @@ Button {
     font: AppTheme.smallTitleFont
     opacity: enabled ? 1 : 0.5
 
-    contentItem: Label {
-        text: control.text
-        textFormat: Text.PlainText
+    TextMetrics {
+        id: labelMetrics
+
         font: control.font
-        color: control.filled ? AppTheme.onPrimary : AppTheme.primary
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        text: control.text
+    }
+
+    contentItem: Item {
+        implicitWidth: control.glyphSpace + labelMetrics.advanceWidth
+        implicitHeight: Math.ceil(labelMetrics.height)
+
+        Row {
+            anchors.centerIn: parent
+            height: parent.height
+            spacing: 8
+
+            AppIcon {
+                visible: control.glyph !== ""
+                icon: control.glyph
+                size: 18
+                height: parent.height
+                color: control.textColor
+            }
+            Label {
+                width: Math.min(implicitWidth, control.availableWidth - control.glyphSpace)
+                height: parent.height
+                text: control.text
+                textFormat: Text.PlainText
+                font: control.font
+                color: control.textColor
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
     }
 
     background: Rectangle {
