@@ -13,6 +13,12 @@ Item {
 
     readonly property bool wide: controller.isWide(width)
 
+    // The cart's Charge: the sheet of narrow windows closes first, then checkout opens.
+    function charge() {
+        cartSheet.close()
+        checkoutPending.open()
+    }
+
     PosScreenController {
         id: controller
     }
@@ -272,6 +278,28 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
+        }
+    }
+
+    // Until payment is built, Charge says so instead of doing nothing.
+    Dialog {
+        id: checkoutPending
+
+        objectName: "checkoutPending"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(420, parent ? parent.width - 32 : 420)
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: "Checkout"
+        standardButtons: Dialog.Ok
+
+        Label {
+            width: parent.width
+            text: "Taking payment is not available on this register yet. The order stays in its tab."
+            font: AppTheme.bodyFont
+            color: AppTheme.text
+            wrapMode: Text.Wrap
         }
     }
 }
