@@ -17,8 +17,8 @@ TEST(ProductGridRules, StockBadge)
         const char *text;
     };
     const Case cases[] = {
-        {0, StockStatus::OutOfStock, "OUT OF STOCK"}, {1, StockStatus::Low, "LOW STOCK: 1"},
-        {5, StockStatus::Low, "LOW STOCK: 5"},        {6, StockStatus::InStock, "6 in stock"},
+        {0, StockStatus::OutOfStock, "OUT OF STOCK"},  {1, StockStatus::Low, "LOW STOCK: 1"},
+        {5, StockStatus::Low, "LOW STOCK: 5"},         {6, StockStatus::InStock, "6 in stock"},
         {9999, StockStatus::InStock, "9999 in stock"}, {-1, StockStatus::InStock, "-1 in stock"},
     };
     for (const Case &c : cases) {
@@ -87,8 +87,8 @@ TEST(ProductGridRules, ColumnsByWidth)
         double width;
         int columns;
     };
-    const Case cases[] = {{0, 2},      {599.9, 2}, {600, 3},  {899.5, 3}, {900, 4},
-                          {1199, 4},   {1200, 5},  {1499, 5}, {1500, 6},  {4000, 6}};
+    const Case cases[] = {{0, 2},    {599.9, 2}, {600, 3},  {899.5, 3}, {900, 4},
+                          {1199, 4}, {1200, 5},  {1499, 5}, {1500, 6},  {4000, 6}};
     for (const Case &c : cases)
         EXPECT_EQ(gridColumns(c.width), c.columns) << c.width;
 }
@@ -157,8 +157,8 @@ TEST(ProductGridRules, BarcodeSubmitTable)
 TEST(ProductGridRules, TableBanner)
 {
     const OrderTab table({.id = "table-tab-4", .name = "Table 4", .tableNumber = "4"});
-    EXPECT_EQ(tableBanner(table), (TableBanner{true, "Active Table: Table 4",
-                                               "Adding items to dining table bill"}));
+    EXPECT_EQ(tableBanner(table),
+              (TableBanner{true, "Active Table: Table 4", "Adding items to dining table bill"}));
     const OrderTab quick({.id = "tab-1", .name = "Tab 1"});
     EXPECT_EQ(tableBanner(quick), (TableBanner{false, "Order Type: Takeaway / Quick Order",
                                                "Adding items to quick checkout order"}));

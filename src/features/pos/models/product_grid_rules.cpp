@@ -38,23 +38,23 @@ struct Keyword {
 
 // Compared with the lower-cased name, in this order.
 constexpr std::array kLowerCaseKeywords{
-    Keyword{u"espresso", ProductIcon::Coffee},  Keyword{u"latte", ProductIcon::Coffee},
+    Keyword{u"espresso", ProductIcon::Coffee},   Keyword{u"latte", ProductIcon::Coffee},
     Keyword{u"cappuccino", ProductIcon::Coffee}, Keyword{u"coffee", ProductIcon::Coffee},
-    Keyword{u"burger", ProductIcon::Burger},    Keyword{u"pizza", ProductIcon::Pizza},
-    Keyword{u"croissant", ProductIcon::Bakery}, Keyword{u"toast", ProductIcon::Bakery},
-    Keyword{u"sandwich", ProductIcon::Bakery},  Keyword{u"bread", ProductIcon::Bakery},
-    Keyword{u"cake", ProductIcon::Cake},        Keyword{u"tiramisu", ProductIcon::Cake},
-    Keyword{u"dessert", ProductIcon::Cake},     Keyword{u"sweet", ProductIcon::Cake},
+    Keyword{u"burger", ProductIcon::Burger},     Keyword{u"pizza", ProductIcon::Pizza},
+    Keyword{u"croissant", ProductIcon::Bakery},  Keyword{u"toast", ProductIcon::Bakery},
+    Keyword{u"sandwich", ProductIcon::Bakery},   Keyword{u"bread", ProductIcon::Bakery},
+    Keyword{u"cake", ProductIcon::Cake},         Keyword{u"tiramisu", ProductIcon::Cake},
+    Keyword{u"dessert", ProductIcon::Cake},      Keyword{u"sweet", ProductIcon::Cake},
     Keyword{u"salad", ProductIcon::Plate},
 };
 
 // Compared with the name as written, after the lower-case ones.
 constexpr std::array kCaseSensitiveKeywords{
-    Keyword{u"Shoes", ProductIcon::Running},       Keyword{u"Jersey", ProductIcon::Clothes},
-    Keyword{u"Shorts", ProductIcon::Clothes},      Keyword{u"Hoodie", ProductIcon::Clothes},
+    Keyword{u"Shoes", ProductIcon::Running},         Keyword{u"Jersey", ProductIcon::Clothes},
+    Keyword{u"Shorts", ProductIcon::Clothes},        Keyword{u"Hoodie", ProductIcon::Clothes},
     Keyword{u"Basketball", ProductIcon::Basketball}, Keyword{u"Dumbbell", ProductIcon::Dumbbell},
-    Keyword{u"Tennis", ProductIcon::Tennis},       Keyword{u"Cap", ProductIcon::Storefront},
-    Keyword{u"Watch", ProductIcon::Watch},         Keyword{u"Flask", ProductIcon::Drink},
+    Keyword{u"Tennis", ProductIcon::Tennis},         Keyword{u"Cap", ProductIcon::Storefront},
+    Keyword{u"Watch", ProductIcon::Watch},           Keyword{u"Flask", ProductIcon::Drink},
 };
 
 } // namespace
