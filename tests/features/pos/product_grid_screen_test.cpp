@@ -115,10 +115,7 @@ protected:
             codes.append(args.at(0).toString());
         return codes;
     }
-    QQuickItem *card(const char *sku)
-    {
-        return find(("productCard_" + std::string(sku)).c_str());
-    }
+    QQuickItem *card(const char *sku) { return find(("productCard_" + std::string(sku)).c_str()); }
     // The card of `sku`, first shown by a search for `name`.
     QQuickItem *cardFound(const char *name, const char *sku)
     {

@@ -85,14 +85,15 @@ AbstractButton {
                 }
             }
 
-            // Decoded off the GUI thread at the size it is drawn, kept in the image cache.
+            // Decoded off the GUI thread at the size it is drawn, kept in the image cache. Asked
+            // for once the layout gave the area its size (not first at the natural size).
             Image {
                 id: image
 
                 objectName: "productImage"
                 anchors.fill: parent
                 visible: status === Image.Ready
-                source: card.imageUrl
+                source: width > 0 && height > 0 ? card.imageUrl : ""
                 asynchronous: true
                 cache: true
                 fillMode: Image.PreserveAspectCrop

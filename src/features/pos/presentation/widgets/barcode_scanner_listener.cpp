@@ -80,8 +80,8 @@ bool BarcodeScannerListener::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     const ScanKey scanKey{key->isAutoRepeat() ? ScanKey::Kind::Repeat : ScanKey::Kind::Down,
                           key->key() == Qt::Key_Return, key->text()};
-    ScanStep step = scanrules::keyEvent(std::move(m_buffer), scanKey, m_clock->now(),
-                                        m_threshold->state());
+    ScanStep step =
+        scanrules::keyEvent(std::move(m_buffer), scanKey, m_clock->now(), m_threshold->state());
     m_buffer = std::move(step.buffer);
     if (step.code) {
         // True while this Enter goes on to the focused control, and until the events queued

@@ -36,8 +36,7 @@ void ProductGridController::onAttached(AppScope &scope)
     connect(m_search, &Notifier::stateChanged, this, &ProductGridController::searchQueryChanged);
     connect(m_category, &Notifier::stateChanged, this,
             &ProductGridController::selectedCategoryChanged);
-    connect(m_categories, &Notifier::stateChanged, this,
-            &ProductGridController::categoriesChanged);
+    connect(m_categories, &Notifier::stateChanged, this, &ProductGridController::categoriesChanged);
     connect(m_features, &Notifier::stateChanged, this, &ProductGridController::bannerChanged);
     connect(m_activeTab, &Notifier::stateChanged, this, &ProductGridController::bannerChanged);
 }
