@@ -1,9 +1,22 @@
-// Catalogue hot paths: reading one page of the catalogue with its stock balances, and the
-// product grid's filter over a large catalogue for one keystroke.
+// Catalogue hot paths: reading one page of the catalogue with its stock balances, the product
+// grid's filter over a large catalogue for one keystroke, and the same keystroke through the
+// search notifier to the grid's list model.
+#include "core/api/api_session_notifier.h"
+#include "core/api/http_client_config.h"
+#include "core/offline/offline_queue.h"
+#include "core/platform/fakes/fake_platform.h"
+#include "core/state/app_scope.h"
+#include "features/pos/listmodels/product_grid_model.h"
 #include "features/pos/models/catalog_filter.h"
 #include "features/pos/models/catalog_mapping.h"
+#include "features/pos/providers/products_notifier.h"
+#include "features/pos/providers/search_query_notifier.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSignalBlocker>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 using json = nlohmann::ordered_json;
 
@@ -133,6 +146,87 @@ void BM_FilterIndex50000Products(benchmark::State &state)
 }
 BENCHMARK(BM_FilterIndex50000Products)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A register scope whose catalogue holds `n` products: cached rows read back after a load that
+// cannot reach the server (the quickest way to fill the catalogue without one).
+struct LargeCatalogueScope {
+    AppScope scope;
+    FakePlatform fakes = installFakePlatform(scope);
+
+    explicit LargeCatalogueScope(int n)
+    {
+        scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
+            HttpClientConfig{QStringLiteral("https://127.0.0.1:1"), {}}));
+        json rows = json::array();
+        for (const Product &p : largeCatalogue(n)) {
+            rows.push_back({{"id", p.id().toStdString()},
+                            {"sku", p.sku().toStdString()},
+                            {"name", p.name().toStdString()},
+                            {"price", p.price()},
+                            {"stock", p.stock()},
+                            {"category_id", p.category().toStdString()}});
+        }
+        bool cached = false;
+        auto write = [](OfflineQueue &queue, json list, bool &done) -> QCoro::Task<> {
+            co_await queue.cacheProducts(std::move(list));
+            done = true;
+        };
+        auto task = write(scope.get<OfflineQueue>(), std::move(rows), cached);
+        auto &products = scope.get<ProductsNotifier>();
+        waitFor([&] { return cached; });
+        scope.get<ApiSessionNotifier>().set(
+            ApiSession(QStringLiteral("token"), QStringLiteral("usr_owner"), QStringLiteral("tnt"),
+                       QStringLiteral("cmp"), QStringLiteral("str")));
+        waitFor([&] { return products.state().size() == n; });
+        if (products.state().size() != n)
+            qFatal("the catalogue did not load");
+    }
+
+    static void waitFor(const std::function<bool()> &done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+};
+
+// One keystroke in the search field over 50 000 products: the search notifier changes, the grid's
+// model filters and publishes its rows (inserts and removals, or one reset for large changes).
+// Each step is timed from the text before it: "" -> "l", "l" -> "li", ..., "linen" -> "linen t",
+// and the deleting step "linen t" -> "" that shows everything again.
+void BM_SearchKeystrokeToGridModel50000Products(benchmark::State &state)
+{
+    static LargeCatalogueScope *s = new LargeCatalogueScope(50000);
+    static ProductGridModel *model = new ProductGridModel(s->scope);
+    SearchQueryNotifier &search = s->scope.get<SearchQueryNotifier>();
+    const QString typed = QStringLiteral("linen t");
+    const qsizetype to = state.range(0);
+    const QString before = to == 0 ? typed : typed.left(std::max<qsizetype>(0, to - 1));
+    const QString after = typed.left(to);
+    for (auto _ : state) {
+        state.PauseTiming();
+        search.set(before);
+        state.ResumeTiming();
+        search.set(after);
+        benchmark::DoNotOptimize(model->count());
+    }
+    state.SetLabel(
+        ("\"" + before + "\" -> \"" + after + "\": " + QString::number(model->count()) + " rows")
+            .toStdString());
+}
+BENCHMARK(BM_SearchKeystrokeToGridModel50000Products)
+    ->DenseRange(0, 7)
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "app/graphics_warm_up.h"
 #include "app/router_notifier.h"
 #include "core/api/http_client.h"
+#include "core/api/tls_network_access_factory.h"
 #include "core/offline/offline_sync_service.h"
 #include "core/platform/qt_window_control.h"
 #include "core/platform/real_platform.h"
@@ -116,6 +117,7 @@ RunningApp::~RunningApp()
 {
     // The engine (and the QML holding pointers into the scope) goes first.
     m_engine.reset();
+    m_networkAccess.reset();
     m_scope.reset();
 }
 
@@ -143,6 +145,9 @@ std::unique_ptr<RunningApp> RunningApp::open(AppRole role, const HttpClientConfi
     QGuiApplication::setWindowIcon(programIcon());
     running->m_engine = std::make_unique<QQmlApplicationEngine>();
     QQmlApplicationEngine &engine = *running->m_engine;
+    // Product pictures come from the back office: the same trust as the HTTP client's.
+    running->m_networkAccess = std::make_unique<TlsNetworkAccessManagerFactory>(config.extraCaFile);
+    engine.setNetworkAccessManagerFactory(running->m_networkAccess.get());
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     scope.attachTo(&engine);
 

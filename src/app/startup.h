@@ -13,6 +13,7 @@
 class AppScope;
 class QApplication;
 class QQmlApplicationEngine;
+class QQmlNetworkAccessManagerFactory;
 
 // The build settings compiled into this executable (app/compiled_config.cpp, which each
 // program compiles with its own settings; the rest of start-up is shared).
@@ -39,6 +40,8 @@ private:
     static std::unique_ptr<RunningApp> open(AppRole role, const HttpClientConfig &config);
 
     std::unique_ptr<AppScope> m_scope;
+    // The engine's network access (remote images); outlives the engine.
+    std::unique_ptr<QQmlNetworkAccessManagerFactory> m_networkAccess;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
 };

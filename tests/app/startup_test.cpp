@@ -2,6 +2,7 @@
 #include "app/app_role.h"
 #include "app/startup.h"
 #include "core/api/http_client.h"
+#include "core/api/tls_network_access_factory.h"
 #include "core/offline/local_sync_manager.h"
 #include "core/offline/offline_sync_service.h"
 #include "core/platform/fakes/fake_platform.h"
@@ -122,6 +123,11 @@ TEST(StartRole, RegisterOpensTheFramelessRegisterWindow)
     EXPECT_TRUE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(running->scope().get<HttpClientConfig>().baseUrl,
               QStringLiteral("https://127.0.0.2:8443"));
+    // Remote pictures load with the HTTP client's trust.
+    QQmlEngine *engine = qmlEngine(running->window());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_NE(dynamic_cast<TlsNetworkAccessManagerFactory *>(engine->networkAccessManagerFactory()),
+              nullptr);
     // The background services start right after the first frame and then live for the run.
     EXPECT_TRUE(waitUntil([&] {
         return running->scope().find<OfflineSyncService>() &&

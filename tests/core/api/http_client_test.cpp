@@ -4,11 +4,15 @@
 #include "core/api/http_body.h"
 #include "core/api/http_client.h"
 #include "core/api/http_stream.h"
+#include "core/api/tls_network_access_factory.h"
 #include "core/state/app_scope.h"
 #include "dev_backoffice/dev_backoffice.h"
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
@@ -429,6 +433,40 @@ TEST_F(HttpClientTest, TlsNeedsTheBackOfficeCa)
     EXPECT_EQ(failureOf(missingCa.get(QStringLiteral("/api/v1/stores"))).kind(),
               HttpErrorKind::ConnectionError);
     EXPECT_TRUE(log.joined().contains(QStringLiteral("extra CA")));
+}
+
+// What a QML Image gets for `url` through `manager`: the picture's bytes, or the failure.
+struct Fetched {
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+};
+Fetched fetch(QNetworkAccessManager &manager, const QUrl &url)
+{
+    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+    EXPECT_TRUE(waitUntil([&] { return reply->isFinished(); }));
+    return {reply->error(), reply->readAll()};
+}
+
+TEST_F(HttpClientTest, TheQmlEnginesNetworkAccessTrustsTheBackOfficeCa)
+{
+    // Product pictures: served without a token, from the back office's own origin.
+    const QUrl picture(QString::fromStdString(bo().baseUrl()) + "/media/products/prd_001.png");
+    TlsNetworkAccessManagerFactory factory(config().extraCaFile);
+    std::unique_ptr<QNetworkAccessManager> trusting(factory.create(nullptr));
+    const Fetched ok = fetch(*trusting, picture);
+    EXPECT_EQ(ok.error, QNetworkReply::NoError);
+    EXPECT_FALSE(QImage::fromData(ok.body).isNull());
+
+    // A second manager (another loader thread) shares the same settings.
+    std::unique_ptr<QNetworkAccessManager> second(factory.create(nullptr));
+    EXPECT_EQ(fetch(*second, picture).error, QNetworkReply::NoError);
+
+    // Without the extra CA the peer is refused, as the engine's default manager refuses it.
+    TlsNetworkAccessManagerFactory systemOnly{QString()};
+    std::unique_ptr<QNetworkAccessManager> untrusting(systemOnly.create(nullptr));
+    EXPECT_EQ(fetch(*untrusting, picture).error, QNetworkReply::SslHandshakeFailedError);
+    QNetworkAccessManager plain;
+    EXPECT_EQ(fetch(plain, picture).error, QNetworkReply::SslHandshakeFailedError);
 }
 
 QCoro::Task<QByteArray> readUntil(HttpStream *stream, QByteArray needle)

@@ -1,11 +1,14 @@
 #include "features/pos/listmodels/product_grid_model.h"
 
+#include "core/format/money_text.h"
 #include "core/state/app_scope.h"
+#include "features/pos/models/product_grid_rules.h"
 #include "features/pos/providers/products_notifier.h"
 #include "features/pos/providers/search_query_notifier.h"
 #include "features/pos/providers/selected_category_notifier.h"
 
 #include <QMetaProperty>
+#include <iterator>
 
 namespace
 {
@@ -47,6 +50,11 @@ ProductGridModel::ProductGridModel(AppScope &scope, QObject *parent)
     m_roles.insert(RecordRole, "record");
     for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
         m_roles.insert(RecordRole + 1 + (i - meta.propertyOffset()), meta.property(i).name());
+    m_firstCardRole = RecordRole + 1 + (meta.propertyCount() - meta.propertyOffset());
+    const char *const cardRoles[] = {"priceText", "stockText",    "outOfStock",
+                                     "lowStock",  "categoryText", "iconGlyph"};
+    for (int i = 0; i < int(std::size(cardRoles)); ++i)
+        m_roles.insert(m_firstCardRole + i, cardRoles[i]);
 
     m_filter = CatalogFilter(m_products.state());
     m_rows = m_filter.rows(m_category.state(), m_search.state());
@@ -67,6 +75,23 @@ QVariant ProductGridModel::data(const QModelIndex &index, int role) const
     const Product &product = m_filter.products().at(m_rows.at(index.row()));
     if (role == RecordRole)
         return QVariant::fromValue(product);
+    if (role >= m_firstCardRole) {
+        switch (CardRole(role - m_firstCardRole)) {
+        case CardRole::PriceText:
+            return moneyText(product.price());
+        case CardRole::StockText:
+            return gridrules::stockBadgeText(product.stock());
+        case CardRole::OutOfStock:
+            return gridrules::stockStatus(product.stock()) == gridrules::StockStatus::OutOfStock;
+        case CardRole::LowStock:
+            return gridrules::stockStatus(product.stock()) == gridrules::StockStatus::Low;
+        case CardRole::CategoryText:
+            return product.category().toUpper();
+        case CardRole::IconGlyph:
+            return gridrules::productIconGlyph(gridrules::productIcon(product.name()));
+        }
+        return {};
+    }
     const QMetaObject &meta = Product::staticMetaObject;
     const int property = role - RecordRole - 1 + meta.propertyOffset();
     if (property < meta.propertyOffset() || property >= meta.propertyCount())

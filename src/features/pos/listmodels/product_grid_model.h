@@ -11,7 +11,9 @@ class SearchQueryNotifier;
 class SelectedCategoryNotifier;
 
 // The product grid's rows: the catalogue through the category and search filter, in catalogue
-// order. Roles are the Product properties plus "record" (as for RecordListModel).
+// order. Roles are the Product properties plus "record" (as for RecordListModel), and the card's
+// texts made by the card rules: "priceText", "stockText", "outOfStock", "lowStock",
+// "categoryText" (capitals) and "iconGlyph" (the keyword icon).
 //
 // It keeps the catalogue shared and only the positions of the shown products, so a keystroke over
 // a large catalogue costs one filter pass. Small changes of the shown set arrive as row inserts
@@ -38,6 +40,9 @@ public:
     QList<Product> shownProducts() const;
 
     enum { RecordRole = Qt::UserRole + 1 };
+    // The card's derived values, after the Product properties' roles.
+    enum class CardRole { PriceText, StockText, OutOfStock, LowStock, CategoryText, IconGlyph };
+    int roleOf(CardRole role) const { return m_firstCardRole + int(role); }
 
 Q_SIGNALS:
     void countChanged();
@@ -54,4 +59,5 @@ private:
     CatalogFilter m_filter;
     QList<qsizetype> m_rows;
     QHash<int, QByteArray> m_roles;
+    int m_firstCardRole = 0;
 };
