@@ -62,14 +62,18 @@ TEST(CartLinesModel, ChangesAreRowLevel)
     const Step steps[] = {
         {"append", [](QList<CartItem> &c) { c.append(line("d")); }, {"insert 3-3"}},
         {"new quantity in the middle: one row changes",
-         [](QList<CartItem> &c) { c[1] = c[1].copyWith({.quantity = 2}); }, {"change 1-1"}},
+         [](QList<CartItem> &c) { c[1] = c[1].copyWith({.quantity = 2}); },
+         {"change 1-1"}},
         {"same lines: nothing", [](QList<CartItem> &) {}, {}},
         {"remove the middle", [](QList<CartItem> &c) { c.removeAt(1); }, {"remove 1-1"}},
         {"remove the first", [](QList<CartItem> &c) { c.removeFirst(); }, {"remove 0-0"}},
         {"another tab with more lines",
-         [](QList<CartItem> &c) { c = {line("x"), line("y"), line("z"), line("w")}; },
+         [](QList<CartItem> &c) {
+             c = {line("x"), line("y"), line("z"), line("w")};
+         },
          {"change 0-1", "insert 2-3"}},
-        {"another tab with fewer lines", [](QList<CartItem> &c) { c = {line("q")}; },
+        {"another tab with fewer lines",
+         [](QList<CartItem> &c) { c = {line("q")}; },
          {"change 0-0", "remove 1-3"}},
         {"emptied", [](QList<CartItem> &c) { c.clear(); }, {"remove 0-0"}},
     };
@@ -92,11 +96,9 @@ TEST(CartLinesModel, RolesCarryTheLinesTexts)
                          .colors = {"Red", "Blue"},
                          .thirdOptions = {"Slim"},
                          .thirdOptionName = "Fit"});
-    model.setLines({CartItem({.product = shirt,
-                              .quantity = 3,
-                              .selectedSize = "M",
-                              .selectedColor = "Green"}),
-                    line("plain")});
+    model.setLines(
+        {CartItem({.product = shirt, .quantity = 3, .selectedSize = "M", .selectedColor = "Green"}),
+         line("plain")});
     const QHash<int, QByteArray> roles = model.roleNames();
     const auto value = [&](int row, const char *role) {
         return model.data(model.index(row), roles.key(role));

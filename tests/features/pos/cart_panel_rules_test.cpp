@@ -116,8 +116,7 @@ TEST(CartPanelRules, DiscountDialogSelection)
     EXPECT_EQ(presetDiscount(P::noDiscount), (DiscountChoice{DiscountType::none, 0}));
     EXPECT_EQ(presetDiscount(P::tenPercent), (DiscountChoice{DiscountType::percentage, 10}));
     EXPECT_EQ(presetDiscount(P::twentyPercent), (DiscountChoice{DiscountType::percentage, 20}));
-    EXPECT_EQ(presetDiscount(P::twentyFivePercent),
-              (DiscountChoice{DiscountType::percentage, 25}));
+    EXPECT_EQ(presetDiscount(P::twentyFivePercent), (DiscountChoice{DiscountType::percentage, 25}));
 }
 
 TEST(CartPanelRules, CustomCashDiscountParse)
@@ -127,8 +126,8 @@ TEST(CartPanelRules, CustomCashDiscountParse)
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"7.5", 7.5},   {" 12 ", 12.0},     {"0", std::nullopt},  {"0.00", std::nullopt},
-        {"-3", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {"5abc", std::nullopt},
+        {"7.5", 7.5},         {" 12 ", 12.0},        {"0", std::nullopt},   {"0.00", std::nullopt},
+        {"-3", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt},    {"5abc", std::nullopt},
         {"$5", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"1e2", 100.0},
     };
     for (const Case &c : cases)
@@ -148,16 +147,36 @@ TEST(CartPanelRules, OrderTypesOfferedSelectedAndCorrected)
         std::optional<T> correction;
     };
     const Case cases[] = {
-        {"all three in fixed order", {F::orderTypeDelivery, F::orderTypeDineIn, F::orderTypeTakeaway},
-         T::delivery, {T::takeaway, T::dineIn, T::delivery}, T::delivery, std::nullopt},
-        {"only dine-in: forced to it", {F::orderTypeDineIn}, T::takeaway, {T::dineIn}, T::dineIn,
-         T::dineIn},
-        {"current not offered: first offered", {F::orderTypeDelivery, F::orderTypeDineIn},
-         T::takeaway, {T::dineIn, T::delivery}, T::dineIn, T::dineIn},
-        {"none offered: takeaway shown, nothing corrected", {}, T::delivery, {}, T::takeaway,
+        {"all three in fixed order",
+         {F::orderTypeDelivery, F::orderTypeDineIn, F::orderTypeTakeaway},
+         T::delivery,
+         {T::takeaway, T::dineIn, T::delivery},
+         T::delivery,
          std::nullopt},
-        {"current offered stays", {F::orderTypeTakeaway, F::orderTypeDelivery}, T::delivery,
-         {T::takeaway, T::delivery}, T::delivery, std::nullopt},
+        {"only dine-in: forced to it",
+         {F::orderTypeDineIn},
+         T::takeaway,
+         {T::dineIn},
+         T::dineIn,
+         T::dineIn},
+        {"current not offered: first offered",
+         {F::orderTypeDelivery, F::orderTypeDineIn},
+         T::takeaway,
+         {T::dineIn, T::delivery},
+         T::dineIn,
+         T::dineIn},
+        {"none offered: takeaway shown, nothing corrected",
+         {},
+         T::delivery,
+         {},
+         T::takeaway,
+         std::nullopt},
+        {"current offered stays",
+         {F::orderTypeTakeaway, F::orderTypeDelivery},
+         T::delivery,
+         {T::takeaway, T::delivery},
+         T::delivery,
+         std::nullopt},
     };
     for (const Case &c : cases) {
         const QList<T> offered = offeredOrderTypes(c.features);

@@ -24,13 +24,13 @@ const std::string kEvaluate = AppliedPromotionsNotifier::kEvaluatePath;
 // also brings "$5 off $40".
 Product tee()
 {
-    return Product({.id = "prd_001", .name = "Classic Tee", .price = 20, .category = "Apparel",
-                    .stock = 50});
+    return Product(
+        {.id = "prd_001", .name = "Classic Tee", .price = 20, .category = "Apparel", .stock = 50});
 }
 Product jacket()
 {
-    return Product({.id = "prd_jacket", .name = "Jacket", .price = 30, .category = "Outerwear",
-                    .stock = 50});
+    return Product(
+        {.id = "prd_jacket", .name = "Jacket", .price = 30, .category = "Outerwear", .stock = 50});
 }
 
 QStringList idsOf(const QList<AppliedPromotion> &list)
@@ -48,9 +48,8 @@ protected:
     {
         // A Wednesday noon: no weekend or happy-hour promotion applies.
         sharedBackoffice().setClock([] {
-            return std::chrono::system_clock::time_point(
-                std::chrono::milliseconds(QDateTime(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC)
-                                              .toMSecsSinceEpoch()));
+            return std::chrono::system_clock::time_point(std::chrono::milliseconds(
+                QDateTime(QDate(2026, 1, 14), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch()));
         });
     }
     static void TearDownTestSuite() { sharedBackoffice().setClock({}); }
@@ -60,11 +59,12 @@ protected:
         sharedBackoffice().reset();
         fakes = installFakePlatform(scope);
         useSharedBackoffice(scope);
-        const std::string token = sharedBackoffice().issueToken("owner@vidivo.test", "str_downtown");
-        scope.get<ApiSessionNotifier>().set(ApiSession(
-            QString::fromStdString(token), QStringLiteral("usr_owner"),
-            QStringLiteral("tnt_vidivo_demo"), QStringLiteral("cmp_vidivo_retail"),
-            QStringLiteral("str_downtown")));
+        const std::string token =
+            sharedBackoffice().issueToken("owner@vidivo.test", "str_downtown");
+        scope.get<ApiSessionNotifier>().set(
+            ApiSession(QString::fromStdString(token), QStringLiteral("usr_owner"),
+                       QStringLiteral("tnt_vidivo_demo"), QStringLiteral("cmp_vidivo_retail"),
+                       QStringLiteral("str_downtown")));
     }
 
     OrderTabsNotifier &tabs() { return scope.get<OrderTabsNotifier>(); }
@@ -82,9 +82,8 @@ protected:
 
     bool settledWith(const QStringList &ids)
     {
-        return waitUntil([&] {
-            return applied().state().hasData() && idsOf(applied().promotions()) == ids;
-        });
+        return waitUntil(
+            [&] { return applied().state().hasData() && idsOf(applied().promotions()) == ids; });
     }
 
     AppScope scope;

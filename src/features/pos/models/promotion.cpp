@@ -22,9 +22,10 @@ AppliedPromotion AppliedPromotion::fromJson(const ordered_json &json)
     auto id = jsonStringMember(json, "promotion_id", true, kWhat);
     auto name = jsonStringMember(json, "promotion_name", true, kWhat);
     (void)jsonStringMember(json, "description", false, kWhat);
-    return AppliedPromotion({.promotionId = std::move(*id),
-                             .promotionName = std::move(*name),
-                             .discountAmount = jsonMemberDecimal(json, "discount_amount").value_or(0)});
+    return AppliedPromotion(
+        {.promotionId = std::move(*id),
+         .promotionName = std::move(*name),
+         .discountAmount = jsonMemberDecimal(json, "discount_amount").value_or(0)});
 }
 
 namespace promotions
@@ -80,8 +81,7 @@ bool hasDiscountPermission(const std::optional<QString> &userId, const QList<Mem
     for (const Member &member : members) {
         if (member.userId() != *userId)
             continue;
-        return member.isManager() ||
-               member.permissions().contains(QLatin1String("pos.discount")) ||
+        return member.isManager() || member.permissions().contains(QLatin1String("pos.discount")) ||
                member.discountFlag();
     }
     return false;

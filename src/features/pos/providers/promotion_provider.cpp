@@ -21,10 +21,10 @@ QCoro::Task<QList<AppliedPromotion>> evaluate(HttpClient &client, ordered_json b
     try {
         HttpQuery query;
         HttpRequestOptions options;
-        auto request = client.sendForReply(QByteArrayLiteral("POST"),
-                                           QString::fromLatin1(
-                                               AppliedPromotionsNotifier::kEvaluatePath),
-                                           std::move(query), std::move(body), std::move(options));
+        auto request =
+            client.sendForReply(QByteArrayLiteral("POST"),
+                                QString::fromLatin1(AppliedPromotionsNotifier::kEvaluatePath),
+                                std::move(query), std::move(body), std::move(options));
         const HttpReply reply = co_await std::move(request);
         if (reply.bodyNotJson)
             throw JsonReadError(QStringLiteral("Promotion evaluation is not JSON"));
