@@ -51,7 +51,11 @@ ApplicationWindow {
 
 Product product(const QString &id, double price, QStringList sizes = {})
 {
-    return Product({.id = id, .name = id, .price = price, .category = "Misc", .stock = 20,
+    return Product({.id = id,
+                    .name = id,
+                    .price = price,
+                    .category = "Misc",
+                    .stock = 20,
                     .sizes = std::move(sizes)});
 }
 
@@ -75,10 +79,10 @@ protected:
         useSharedBackoffice(scope);
         const std::string token =
             sharedBackoffice().issueToken("owner@vidivo.test", "str_downtown");
-        scope.get<ApiSessionNotifier>().set(ApiSession(
-            QString::fromStdString(token), QStringLiteral("usr_owner"),
-            QStringLiteral("tnt_vidivo_demo"), QStringLiteral("cmp_vidivo_retail"),
-            QStringLiteral("str_downtown")));
+        scope.get<ApiSessionNotifier>().set(
+            ApiSession(QString::fromStdString(token), QStringLiteral("usr_owner"),
+                       QStringLiteral("tnt_vidivo_demo"), QStringLiteral("cmp_vidivo_retail"),
+                       QStringLiteral("str_downtown")));
     }
 
     // Exactly these features on.
@@ -271,7 +275,9 @@ TEST_F(CartPanelScreenTest, LineStepperRemoveAndOptions)
     EXPECT_EQ(find("cartLine_0"), firstRow) << "a changed line keeps its row";
     tap("cartLineMinus_0");
     EXPECT_EQ(active().cartItems().at(0).quantity(), 2);
-    EXPECT_EQ(text("cartSubtotal" "Amount"), QStringLiteral("$9.00"));
+    EXPECT_EQ(text("cartSubtotal"
+                   "Amount"),
+              QStringLiteral("$9.00"));
 
     // The size drop-down: pick "Size: L" with the mouse.
     QQuickItem *size = find("cartLineSize_0");
@@ -282,12 +288,10 @@ TEST_F(CartPanelScreenTest, LineStepperRemoveAndOptions)
     ASSERT_TRUE(waitUntil([option] { return option->isVisible() && option->width() > 0; }));
     QTest::qWait(300); // the list finishes opening
     click(option);
-    ASSERT_TRUE(waitUntil([this] {
-        return active().cartItems().at(0).selectedSize() == QStringLiteral("L");
-    }));
-    EXPECT_TRUE(waitUntil([size] {
-        return size->property("displayText").toString() == QStringLiteral("Size: L");
-    }));
+    ASSERT_TRUE(waitUntil(
+        [this] { return active().cartItems().at(0).selectedSize() == QStringLiteral("L"); }));
+    EXPECT_TRUE(waitUntil(
+        [size] { return size->property("displayText").toString() == QStringLiteral("Size: L"); }));
 
     tap("cartLineRemove_1");
     ASSERT_EQ(active().cartItems().size(), 1);
@@ -381,8 +385,11 @@ TEST_F(CartPanelScreenTest, PromotionChipAppliesAndRemovesItsCashDiscount)
 {
     features({FeatureFlag::discount});
     show();
-    tabs().addItem(Product({.id = "prd_001", .name = "Classic Tee", .price = 17.5,
-                            .category = "Apparel", .stock = 10}));
+    tabs().addItem(Product({.id = "prd_001",
+                            .name = "Classic Tee",
+                            .price = 17.5,
+                            .category = "Apparel",
+                            .stock = 10}));
     // 20 % of 17.50.
     ASSERT_TRUE(waitUntil([this] { return shown("cartPromotions") && find("cartPromotion_0"); }));
     EXPECT_EQ(text("cartPromotionText_0"), QStringLiteral("Classic Tee 20% (-$3.50)"));
@@ -399,6 +406,19 @@ TEST_F(CartPanelScreenTest, PromotionChipAppliesAndRemovesItsCashDiscount)
     EXPECT_EQ(text("cartDiscountText"), QStringLiteral("Promo: Classic Tee 20% (-$3.50)"));
     EXPECT_EQ(text("cartDiscountRowLabel"), QStringLiteral("Discount (Cash)"));
     EXPECT_EQ(text("cartDiscountRowAmount"), QStringLiteral("-$3.50"));
+
+    // The pick outlives the cart (a completed sale clears it): a new cart that gets the same
+    // promotion shows its chip chosen, while the tab carries no discount until it is chosen again.
+    const CartItem tee = active().cartItems().first();
+    tabs().clearActiveTab();
+    tabs().addItem(tee.product());
+    ASSERT_TRUE(waitUntil([this] {
+        return !scope.get<AppliedPromotionsNotifier>().state().isLoading() &&
+               find("cartPromotion_0") && find("cartPromotion_0")->property("selected").toBool();
+    }));
+    EXPECT_EQ(active().discountType(), DiscountType::none);
+    EXPECT_FALSE(shown("cartDiscountRow"));
+    EXPECT_EQ(text("cartDiscountText"), QStringLiteral("Promo: Classic Tee 20% (-$3.50)"));
 
     tap("cartPromotion_0");
     EXPECT_EQ(scope.get<SelectedPromoIdNotifier>().state(), std::nullopt);
@@ -498,8 +518,7 @@ TEST_F(CartPanelScreenTest, OutsideTextIsDrawnLiterally)
     show();
     const QString html = probe.html();
     tabs().addItem(Product({.id = "p1", .name = html, .price = 1, .stock = 5}));
-    tabs().setAttachedCustomer(active().id(),
-                               Customer({.id = "c1", .name = html, .phone = html}));
+    tabs().setAttachedCustomer(active().id(), Customer({.id = "c1", .name = html, .phone = html}));
     tabs().renameTab(active().id(), html);
     ASSERT_TRUE(waitUntil([this] { return find("cartLineName_0") != nullptr; }));
     QTest::qWait(200);
@@ -517,8 +536,11 @@ TEST_F(CartPanelScreenTest, Screenshots)
     show();
     window()->resize(380, 764);
     tabs().addItem(product("Shirt", 3.5, {"S", "M", "L"}));
-    tabs().addItem(Product({.id = "prd_001", .name = "Classic Tee", .price = 17.5,
-                            .category = "Apparel", .stock = 10}));
+    tabs().addItem(Product({.id = "prd_001",
+                            .name = "Classic Tee",
+                            .price = 17.5,
+                            .category = "Apparel",
+                            .stock = 10}));
     tabs().setAttachedCustomer(active().id(),
                                Customer({.id = "c1", .name = "Ann Lee", .phone = "555-0101"}));
     tabs().addTab();

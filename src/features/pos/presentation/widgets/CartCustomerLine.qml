@@ -11,7 +11,7 @@ Item {
 
     signal customerPickerRequested()
 
-    implicitHeight: 48
+    implicitHeight: 44
 
     AbstractButton {
         id: addButton
@@ -59,8 +59,8 @@ Item {
         anchors.fill: parent
         anchors.leftMargin: 16
         anchors.rightMargin: 16
-        anchors.topMargin: 4
-        anchors.bottomMargin: 4
+        anchors.topMargin: 2
+        anchors.bottomMargin: 2
         radius: 8
         color: AppTheme.primaryTint8
 

@@ -14,7 +14,7 @@ ColumnLayout {
 
     signal checkoutRequested()
 
-    spacing: 8
+    spacing: 6
 
     // Promotions the server applies to this cart.
     ColumnLayout {

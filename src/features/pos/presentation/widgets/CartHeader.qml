@@ -14,14 +14,14 @@ ColumnLayout {
 
     signal customerPickerRequested()
 
-    spacing: 8
+    spacing: 6
 
     RowLayout {
         spacing: 8
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 8
-        Layout.topMargin: 8
+        Layout.topMargin: 4
 
         ColumnLayout {
             spacing: 2
@@ -100,7 +100,7 @@ ColumnLayout {
         visible: header.controller.showsCustomerCard && header.controller.hasCustomer
         radius: 8
         color: AppTheme.primaryTint8
-        implicitHeight: 56
+        implicitHeight: 52
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16

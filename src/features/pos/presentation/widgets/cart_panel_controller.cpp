@@ -51,9 +51,8 @@ std::optional<cartpanel::DiscountPreset> presetFromName(const QString &name)
 } // namespace
 
 CartPanelController::CartPanelController(QObject *parent)
-    : ScopedController(parent),
-      m_tabs(new RecordListModel<CartTabEntry>([](const CartTabEntry &t) { return t.tabId; },
-                                               this)),
+    : ScopedController(parent), m_tabs(new RecordListModel<CartTabEntry>(
+                                    [](const CartTabEntry &t) { return t.tabId; }, this)),
       m_lines(new CartLinesModel(this)),
       m_promotions(new RecordListModel<PromotionChip>(
           [](const PromotionChip &c) { return c.promotionId; }, this)),
@@ -219,7 +218,8 @@ void CartPanelController::applyCorrections()
     if (const auto type =
             cartpanel::orderTypeCorrection(tab.orderType(), cartpanel::offeredOrderTypes(features)))
         tabsNotifier.setOrderType(*type);
-    if (cartpanel::needsDiscountCorrection(features, s->get<ActiveTabNotifier>().state().discountType())) {
+    if (cartpanel::needsDiscountCorrection(features,
+                                           s->get<ActiveTabNotifier>().state().discountType())) {
         tabsNotifier.setDiscountType(DiscountType::none);
         tabsNotifier.setDiscountValue(0);
     }
