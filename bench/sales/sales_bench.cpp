@@ -1,7 +1,12 @@
-// Sales hot paths: printing a 40-line receipt, and a cart change with 200 lines up to new totals.
+// Sales hot paths: printing a 40-line receipt, and a cart change with 200 lines up to new totals
+// (and up to what the cart panel shows).
 #include "core/platform/fakes/fake_platform.h"
 #include "core/state/app_scope.h"
+#include "features/pos/listmodels/cart_lines_model.h"
+#include "features/pos/models/cart_panel_rules.h"
+#include "features/pos/providers/active_features_notifier.h"
 #include "features/pos/providers/active_order_notifier.h"
+#include "features/pos/providers/active_tab_notifier.h"
 #include "features/pos/providers/local_sync_tabs_binding.h"
 #include "features/pos/providers/order_tabs_notifier.h"
 #include "features/receipt/models/esc_pos_builder.h"
@@ -73,6 +78,51 @@ void BM_AddItemWithActiveOrder200Lines(benchmark::State &state)
     }
 }
 BENCHMARK(BM_AddItemWithActiveOrder200Lines)->Unit(benchmark::kMicrosecond);
+
+// A tap on a product card with 200 lines in the cart, as the cart panel sees it: addItem, the
+// active order's totals, the lines model's row update (the matching last line is replaced: one
+// dataChanged) and the panel's texts.
+void BM_TapProductCartPanel200Lines(benchmark::State &state)
+{
+    AppScope scope;
+    installFakePlatform(scope);
+    scope.get<LocalSyncTabsBinding>();
+    auto &tabs = scope.get<OrderTabsNotifier>();
+    auto &activeTab = scope.get<ActiveTabNotifier>();
+    auto &activeOrder = scope.get<ActiveOrderNotifier>();
+    auto &features = scope.get<ActiveFeaturesNotifier>();
+    CartLinesModel lines;
+    QObject::connect(&activeOrder, &Notifier::stateChanged, &lines,
+                     [&] { lines.setLines(activeOrder.state().items()); });
+    constexpr qint64 kStock = 1'000'000'000'000;
+    QList<Product> products;
+    for (int i = 0; i < 200; ++i) {
+        products.append(benchProduct(i, kStock));
+        tabs.addItem(products.last());
+    }
+    if (lines.rowCount() != 200)
+        state.SkipWithError("cart setup failed");
+    const Product &last = products.last();
+    int changedRows = 0;
+    QObject::connect(&lines, &QAbstractItemModel::dataChanged, &lines,
+                     [&](const QModelIndex &from, const QModelIndex &to) {
+                         changedRows += to.row() - from.row() + 1;
+                     });
+
+    for (auto _ : state) {
+        tabs.addItem(last);
+        cartpanel::PanelInputs in;
+        in.tab = activeTab.state();
+        in.order = activeOrder.state();
+        in.tabCount = tabs.tabs().size();
+        in.features = features.state();
+        cartpanel::PanelView view = cartpanel::panelView(in);
+        benchmark::DoNotOptimize(view);
+    }
+    if (changedRows != int(state.iterations()))
+        state.SkipWithError("the lines model did not change exactly one row per tap");
+}
+BENCHMARK(BM_TapProductCartPanel200Lines)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

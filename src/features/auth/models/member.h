@@ -4,11 +4,13 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
 // One member of the enrolled workspace, as the memberships list gives it. Every member is
-// optional text: absent (or null) on the server stays absent here.
+// optional text: absent (or null) on the server stays absent here. The permission entries are
+// kept for the discount permission.
 class Member
 {
     Q_GADGET
@@ -24,6 +26,10 @@ public:
         std::optional<QString> displayName{};
         std::optional<QString> role{};
         std::optional<QString> status{};
+        // The text entries of "permissions" (absent, or not a list: none).
+        QStringList permissions{};
+        // "pos.discount" or "pos_discount" holds the boolean true.
+        bool discountFlag = false;
         friend bool operator==(const Fields &, const Fields &) = default;
     };
 
@@ -35,6 +41,8 @@ public:
     [[nodiscard]] const std::optional<QString> &displayName() const { return m_fields.displayName; }
     [[nodiscard]] const std::optional<QString> &role() const { return m_fields.role; }
     [[nodiscard]] const std::optional<QString> &status() const { return m_fields.status; }
+    [[nodiscard]] const QStringList &permissions() const { return m_fields.permissions; }
+    [[nodiscard]] bool discountFlag() const { return m_fields.discountFlag; }
     [[nodiscard]] const Fields &fields() const { return m_fields; }
 
     // "owner" or "admin" (exact text).

@@ -106,13 +106,38 @@ bool isAllowedReply(const ordered_json &reply)
     return allowed != reply.end() && allowed->is_boolean() && allowed->get<bool>();
 }
 
+namespace
+{
+QStringList permissionTexts(const ordered_json &entry)
+{
+    QStringList texts;
+    const auto list = entry.find("permissions");
+    if (list == entry.end() || !list->is_array())
+        return texts;
+    for (const ordered_json &permission : *list) {
+        if (permission.is_string())
+            texts.append(*jsonTextForm(permission));
+    }
+    return texts;
+}
+
+bool holdsTrue(const ordered_json &entry, const char *key)
+{
+    const auto value = entry.find(key);
+    return value != entry.end() && value->is_boolean() && value->get<bool>();
+}
+} // namespace
+
 Member readMember(const ordered_json &entry)
 {
-    return Member({.userId = jsonMemberText(entry, "user_id"),
-                   .email = jsonMemberText(entry, "email"),
-                   .displayName = jsonMemberText(entry, "display_name"),
-                   .role = jsonMemberText(entry, "role"),
-                   .status = jsonMemberText(entry, "status")});
+    return Member(
+        {.userId = jsonMemberText(entry, "user_id"),
+         .email = jsonMemberText(entry, "email"),
+         .displayName = jsonMemberText(entry, "display_name"),
+         .role = jsonMemberText(entry, "role"),
+         .status = jsonMemberText(entry, "status"),
+         .permissions = permissionTexts(entry),
+         .discountFlag = holdsTrue(entry, "pos.discount") || holdsTrue(entry, "pos_discount")});
 }
 
 std::optional<QList<Member>> readMembers(const ordered_json &reply)

@@ -62,7 +62,8 @@ loginRequestBody(const QString &normalizedEmail, const QString &password, const 
 // A store check allows only with `allowed` exactly true.
 [[nodiscard]] bool isAllowedReply(const nlohmann::ordered_json &reply);
 // One member entry (an object): user_id, email, display_name, role and status in their text
-// form (a number as its digits), absent when missing or null.
+// form (a number as its digits), absent when missing or null; the text entries of a
+// "permissions" list; and whether "pos.discount" or "pos_discount" holds the boolean true.
 [[nodiscard]] Member readMember(const nlohmann::ordered_json &entry);
 // The member list of a memberships reply; none for an empty reply. Throws AuthReplyError when it
 // is not a list of objects.

@@ -1,0 +1,90 @@
+#include "features/pos/models/promotion.h"
+
+#include "core/json/json_read_error.h"
+#include "core/json/json_text.h"
+#include "features/pos/models/order.h"
+
+using nlohmann::ordered_json;
+
+namespace
+{
+const QString kWhat = QStringLiteral("Applied promotion");
+
+// Amounts travel as texts: the text form of the double ("12.0", "3.35").
+std::string amountText(double value)
+{
+    return jsonTextForm(ordered_json(value)).value_or(QString()).toStdString();
+}
+} // namespace
+
+AppliedPromotion AppliedPromotion::fromJson(const ordered_json &json)
+{
+    auto id = jsonStringMember(json, "promotion_id", true, kWhat);
+    auto name = jsonStringMember(json, "promotion_name", true, kWhat);
+    (void)jsonStringMember(json, "description", false, kWhat);
+    return AppliedPromotion(
+        {.promotionId = std::move(*id),
+         .promotionName = std::move(*name),
+         .discountAmount = jsonMemberDecimal(json, "discount_amount").value_or(0)});
+}
+
+namespace promotions
+{
+
+ordered_json evaluationBody(const Order &order)
+{
+    ordered_json items = ordered_json::array();
+    for (const CartItem &line : order.items()) {
+        const Product &product = line.product();
+        ordered_json item;
+        item["product_id"] = product.id().toStdString();
+        item["category"] = product.category().toStdString();
+        item["price"] = amountText(product.price());
+        item["quantity"] = line.quantity();
+        items.push_back(std::move(item));
+    }
+    ordered_json body;
+    body["items"] = std::move(items);
+    body["order_total"] = amountText(order.subtotal());
+    return body;
+}
+
+QList<AppliedPromotion> readEvaluation(const ordered_json &reply)
+{
+    if (reply.is_null())
+        return {};
+    if (!reply.is_array())
+        throw JsonReadError(QStringLiteral("Promotion evaluation is not a list"));
+    QList<AppliedPromotion> applied;
+    applied.reserve(qsizetype(reply.size()));
+    for (const ordered_json &entry : reply)
+        applied.append(AppliedPromotion::fromJson(entry));
+    return applied;
+}
+
+std::optional<AppliedPromotion> activePromotion(const std::optional<QString> &pickedId,
+                                                const QList<AppliedPromotion> &applied)
+{
+    if (!pickedId)
+        return std::nullopt;
+    for (const AppliedPromotion &promotion : applied) {
+        if (promotion.promotionId() == *pickedId)
+            return promotion;
+    }
+    return std::nullopt;
+}
+
+bool hasDiscountPermission(const std::optional<QString> &userId, const QList<Member> &members)
+{
+    if (!userId)
+        return false;
+    for (const Member &member : members) {
+        if (member.userId() != *userId)
+            continue;
+        return member.isManager() || member.permissions().contains(QLatin1String("pos.discount")) ||
+               member.discountFlag();
+    }
+    return false;
+}
+
+} // namespace promotions

@@ -1,0 +1,121 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vidivo
+
+// The register's cart column: the tabs bar, the active order's header and customer line, its
+// lines, and the footer with promotions, discount, payment method, totals, kitchen ticket and
+// Charge. Everything it shows comes from the register's state, so a tab switch redraws it all.
+//
+// The host connects `checkoutRequested()` (Charge) and `customerPickerRequested()` (the attach
+// and change-customer buttons).
+Rectangle {
+    id: panel
+
+    signal checkoutRequested()
+    signal customerPickerRequested()
+
+    readonly property CartPanelController controller: panelController
+
+    objectName: "cartPanel"
+    color: AppTheme.surface
+    implicitWidth: 380
+
+    CartPanelController {
+        id: panelController
+
+        objectName: "cartPanelController"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        CartTabsBar {
+            controller: panelController
+            Layout.fillWidth: true
+            onRenameRequested: (tabId, name) => renameDialog.openFor(tabId, name)
+        }
+        CartHeader {
+            controller: panelController
+            Layout.fillWidth: true
+            onCustomerPickerRequested: panel.customerPickerRequested()
+        }
+        CartCustomerLine {
+            controller: panelController
+            Layout.fillWidth: true
+            onCustomerPickerRequested: panel.customerPickerRequested()
+        }
+        AppDivider {
+            Layout.fillWidth: true
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 96
+
+            ListView {
+                id: lineList
+
+                objectName: "cartLines"
+                anchors.fill: parent
+                anchors.margins: 12
+                visible: !panelController.cartEmpty
+                clip: true
+                spacing: 12
+                boundsBehavior: Flickable.StopAtBounds
+                model: panelController.lines
+                delegate: CartLineRow {
+                    width: lineList.width
+                    controller: panelController
+                }
+            }
+
+            ColumnLayout {
+                objectName: "cartEmptyState"
+                anchors.centerIn: parent
+                visible: panelController.cartEmpty
+                spacing: 8
+
+                AppIcon {
+                    icon: "\ue8cc"
+                    size: 40
+                    color: AppTheme.mutedText
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Label {
+                    text: "Your cart is empty"
+                    textFormat: Text.PlainText
+                    font: AppTheme.bodyFont
+                    color: AppTheme.mutedText
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                AppButton {
+                    objectName: "cartOpenMenu"
+                    text: "Add Items / Open Menu"
+                    visible: panelController.showsOpenMenuButton
+                    Layout.alignment: Qt.AlignHCenter
+                    onClicked: panelController.openMenu()
+                }
+            }
+        }
+
+        AppDivider {
+            Layout.fillWidth: true
+        }
+        CartFooter {
+            controller: panelController
+            Layout.fillWidth: true
+            onCheckoutRequested: panel.checkoutRequested()
+        }
+    }
+
+    RenameTabDialog {
+        id: renameDialog
+
+        controller: panelController
+    }
+}
