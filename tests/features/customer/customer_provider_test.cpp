@@ -22,7 +22,10 @@ namespace
 constexpr const char *kCustomers = "/api/v1/pos/customers";
 constexpr const char *kGroups = "/api/v1/pos/customer-groups";
 
-devbo::DevBackoffice &bo() { return sharedBackoffice(); }
+devbo::DevBackoffice &bo()
+{
+    return sharedBackoffice();
+}
 
 QStringList namesOf(const QList<Customer> &customers)
 {
@@ -58,10 +61,10 @@ protected:
 
     void signIn(const char *email = "owner@vidivo.test")
     {
-        scope.get<ApiSessionNotifier>().set(ApiSession(
-            QString::fromStdString(bo().issueToken(email, "str_downtown")),
-            QStringLiteral("usr_owner"), QStringLiteral("tnt_vidivo_demo"),
-            QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
+        scope.get<ApiSessionNotifier>().set(
+            ApiSession(QString::fromStdString(bo().issueToken(email, "str_downtown")),
+                       QStringLiteral("usr_owner"), QStringLiteral("tnt_vidivo_demo"),
+                       QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
     }
 
     CustomersListNotifier &customers() { return scope.get<CustomersListNotifier>(); }

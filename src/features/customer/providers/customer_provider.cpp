@@ -17,8 +17,7 @@ const QString kCustomersPath = QStringLiteral("/api/v1/pos/customers");
 const QString kGroupsPath = QStringLiteral("/api/v1/pos/customer-groups");
 
 // A list reply read into records: null is an empty list, anything else but an array fails.
-template <typename T>
-QList<T> readList(const HttpReply &reply, const QString &what)
+template <typename T> QList<T> readList(const HttpReply &reply, const QString &what)
 {
     if (reply.bodyNotJson)
         throw JsonReadError(what + QStringLiteral(" is not JSON"));
@@ -37,8 +36,7 @@ QCoro::Task<HttpReply> getList(HttpClient &client, QString path, HttpQuery query
 {
     try {
         // Named first: a braced temporary inside a co_await expression is destroyed twice.
-        auto request =
-            client.sendForReply("GET", std::move(path), std::move(query), nullptr, {});
+        auto request = client.sendForReply("GET", std::move(path), std::move(query), nullptr, {});
         co_return co_await std::move(request);
     } catch (const HttpError &e) {
         throw ApiException::fromHttpError(e);
