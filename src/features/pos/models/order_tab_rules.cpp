@@ -80,22 +80,25 @@ OrderTabsState initial()
     return OrderTabsState{{OrderTab::fresh(kFirstTabId, kFirstTabName)}, kFirstTabId};
 }
 
-OrderTabsState addItem(OrderTabsState state, const Product &product)
+namespace
 {
-    return withActiveTab(std::move(state), [&product](const OrderTab &tab) {
+
+OrderTabsState addUnit(OrderTabsState state, const Product &product, bool checkStock)
+{
+    return withActiveTab(std::move(state), [&product, checkStock](const OrderTab &tab) {
         const QList<CartItem> &items = tab.cartItems();
         for (qsizetype i = 0; i < items.size(); ++i) {
             const CartItem &line = items[i];
             if (line.product().id() != product.id() || line.selectedSize() ||
                 line.selectedColor() || line.selectedThirdOption())
                 continue;
-            if (line.quantity() >= product.stock())
+            if (checkStock && line.quantity() >= product.stock())
                 return std::optional<OrderTab>();
             QList<CartItem> next = items;
             next[i] = line.copyWith({.quantity = line.quantity() + 1});
             return std::optional(tab.copyWith({.cartItems = std::move(next)}));
         }
-        if (product.stock() <= 0)
+        if (checkStock && product.stock() <= 0)
             return std::optional<OrderTab>();
         QList<CartItem> next = items;
         next.append(CartItem({.product = product,
@@ -105,6 +108,18 @@ OrderTabsState addItem(OrderTabsState state, const Product &product)
                               .selectedThirdOption = firstOf(product.thirdOptions())}));
         return std::optional(tab.copyWith({.cartItems = std::move(next)}));
     });
+}
+
+} // namespace
+
+OrderTabsState addItem(OrderTabsState state, const Product &product)
+{
+    return addUnit(std::move(state), product, true);
+}
+
+OrderTabsState addScannedItem(OrderTabsState state, const Product &product)
+{
+    return addUnit(std::move(state), product, false);
 }
 
 OrderTabsState updateQuantity(OrderTabsState state, const CartItem &line, qint64 quantity)

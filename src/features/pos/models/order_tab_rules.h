@@ -25,6 +25,9 @@ namespace tabrules
 // product id while below the product's stock, or appends a line with the first of each option
 // list (none when the stock is 0 or less).
 [[nodiscard]] OrderTabsState addItem(OrderTabsState state, const Product &product);
+// One more unit of a scanned `product` on the active tab, as addItem but whatever its stock: the
+// article is in the cashier's hand, so a stock count of 0 is out of date.
+[[nodiscard]] OrderTabsState addScannedItem(OrderTabsState state, const Product &product);
 // Below 1 removes the line; otherwise at most the stock of the line's product.
 [[nodiscard]] OrderTabsState updateQuantity(OrderTabsState state, const CartItem &line,
                                             qint64 quantity);

@@ -18,6 +18,11 @@ void OrderTabsNotifier::addItem(const Product &product)
     setState(tabrules::addItem(state(), product));
 }
 
+void OrderTabsNotifier::addScannedItem(const Product &product)
+{
+    setState(tabrules::addScannedItem(state(), product));
+}
+
 void OrderTabsNotifier::updateQuantity(const CartItem &line, qint64 quantity)
 {
     setState(tabrules::updateQuantity(state(), line, quantity));

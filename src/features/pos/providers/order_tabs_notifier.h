@@ -24,6 +24,8 @@ public:
     // One more unit of `product`: raises the first option-less line of the same product id while
     // below the product's stock, or appends a line with the first of each option list.
     void addItem(const Product &product);
+    // One more unit of a scanned product, whatever its stock (tabrules::addScannedItem).
+    void addScannedItem(const Product &product);
     // Below 1 removes the line; otherwise at most the stock of the line's product.
     void updateQuantity(const CartItem &line, qint64 quantity);
     // Replaces the given options of a line; an omitted one keeps its value.
