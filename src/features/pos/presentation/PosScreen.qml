@@ -81,17 +81,32 @@ Item {
         }
     }
 
-    // The register: main area, and the cart beside it or behind the floating bar. While the gate
-    // is shown nothing of it exists (no cart, no scanner).
-    Item {
+    // The register: main area, and the cart beside it or behind the floating bar, inside the
+    // scanner listener, which hears codes typed anywhere in it. While the gate is shown nothing of
+    // it exists (no cart, no grid; the scanner hears nothing).
+    RegisterScanHandler {
+        id: scanHandler
+
+        objectName: "registerScanHandler"
+    }
+
+    BarcodeScannerListener {
+        id: scanner
+
+        objectName: "scannerListener"
         anchors.fill: parent
+        // Hidden, it hears nothing.
         visible: !controller.gateShown
+        focus: true
+        onScanned: (code) => scanHandler.onScan(code)
 
         RowLayout {
             anchors.fill: parent
             spacing: 0
 
             Loader {
+                id: mainArea
+
                 objectName: "mainArea"
                 active: !controller.gateShown
                 sourceComponent: controller.showsFloorMap ? floorMapType : gridType
@@ -182,18 +197,41 @@ Item {
     Component {
         id: gridType
 
-        Item {
-            objectName: "productGridPlaceholder"
-        }
+        ProductGrid {}
     }
 
     Component {
         id: cartType
 
-        Rectangle {
-            objectName: "cartPanelPlaceholder"
-            color: AppTheme.surface
-        }
+        CartPanel {}
+    }
+
+    // The grid's SKU field leaves a scanner's Enter to the scanner.
+    Binding {
+        target: mainArea.item
+        property: "scanner"
+        value: scanner
+        when: mainArea.item !== null && !controller.showsFloorMap
+    }
+
+    Connections {
+        target: sideCart.item
+        ignoreUnknownSignals: true
+
+        function onCheckoutRequested() { screen.charge() }
+        function onCustomerPickerRequested() { customerPicker.open() }
+    }
+
+    Connections {
+        target: sheetCart.item
+        ignoreUnknownSignals: true
+
+        function onCheckoutRequested() { screen.charge() }
+        function onCustomerPickerRequested() { customerPicker.open() }
+    }
+
+    CustomerSelectionDialog {
+        id: customerPicker
     }
 
     // The cart of narrow windows: a sheet that slides up, starts at 85 % of the height and can be
@@ -273,6 +311,8 @@ Item {
                 }
             }
             Loader {
+                id: sheetCart
+
                 active: cartSheet.visible
                 sourceComponent: cartType
                 Layout.fillWidth: true

@@ -2,6 +2,7 @@
 
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
+#include "features/customer/providers/customer_provider.h"
 #include "core/state/run_soon.h"
 #include "features/pos/listmodels/cart_lines_model.h"
 #include "features/pos/providers/active_features_notifier.h"
@@ -88,11 +89,11 @@ QAbstractItemModel *CartPanelController::orderTypes()
     return m_orderTypes;
 }
 
-QList<CustomerGroup> CartPanelController::customerGroups() const
+QList<CustomerGroup> CartPanelController::customerGroups()
 {
-    // Not wired yet: the customer groups provider joins here (and its change then refreshes the
-    // view). Without groups every customer shows the "Walk-in" group.
-    return {};
+    // While the groups load or after a failure: none, so a customer shows the "Walk-in" group.
+    AppScope *s = scope();
+    return s ? s->get<CustomerGroupsNotifier>().groups() : QList<CustomerGroup>{};
 }
 
 void CartPanelController::onAttached(AppScope &scope)
@@ -110,6 +111,7 @@ void CartPanelController::onAttached(AppScope &scope)
     on(scope.get<HasDiscountPermissionNotifier>(), &CartPanelController::refreshView);
     on(scope.get<AppliedPromotionsNotifier>(), &CartPanelController::refreshPromotions);
     on(scope.get<SelectedPromoIdNotifier>(), &CartPanelController::refreshPromotions);
+    on(scope.get<CustomerGroupsNotifier>(), &CartPanelController::refreshView);
     refreshTabs();
     refreshLines();
     refreshPromotions();

@@ -170,7 +170,7 @@ Q_SIGNALS:
 private:
     void onAttached(AppScope &scope) override;
     // The customer groups the attached customer's group name is looked up in.
-    QList<CustomerGroup> customerGroups() const;
+    QList<CustomerGroup> customerGroups();
     void refreshTabs();
     void refreshLines();
     void refreshPromotions();
