@@ -38,11 +38,12 @@ struct ScanWindow {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         scope.attachTo(&engine);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport QtQuick.Controls.Material\nimport Vidivo\n"
-                          "Window { width: 800; height: 600\n"
-                          "  BarcodeScannerListener { objectName: 'listener'; anchors.fill: parent\n"
-                          "    TextField { objectName: 'field'; width: 300; focus: true } } }",
-                          QUrl(QStringLiteral("qrc:/bench/Scan.qml")));
+        component.setData(
+            "import QtQuick\nimport QtQuick.Controls.Material\nimport Vidivo\n"
+            "Window { width: 800; height: 600\n"
+            "  BarcodeScannerListener { objectName: 'listener'; anchors.fill: parent\n"
+            "    TextField { objectName: 'field'; width: 300; focus: true } } }",
+            QUrl(QStringLiteral("qrc:/bench/Scan.qml")));
         window.reset(qobject_cast<QQuickWindow *>(component.create()));
         if (!window)
             qFatal("%s", qPrintable(component.errorString()));

@@ -106,6 +106,13 @@ TEST(ProductGridRules, CardsFillTheWidthWithTheGapsBetween)
     EXPECT_EQ(gridCells(10).cardWidth, 0);
 }
 
+TEST(ProductGridRules, SearchRowSharesThreeToTwo)
+{
+    EXPECT_EQ(searchRowWidths(512), (SearchRowWidths{300, 200}));
+    EXPECT_EQ(searchRowWidths(12), (SearchRowWidths{0, 0}));
+    EXPECT_EQ(searchRowWidths(0), (SearchRowWidths{0, 0})) << "never negative";
+}
+
 QList<Product> catalogue()
 {
     return {

@@ -18,6 +18,7 @@
 #include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QSignalSpy>
@@ -74,6 +75,7 @@ protected:
                     TextField { objectName: "popupField"; anchors.fill: parent }
                 }
             })"));
+        settle();
         listener = find<BarcodeScannerListener>("scannerListener");
         controller = find<ProductGridController>("productGridController");
         ASSERT_TRUE(listener && controller);
@@ -225,6 +227,35 @@ TEST_F(ProductGridScreenTest, SkuFieldCases)
     EXPECT_TRUE(messages().shown());
     fakes.clock->advance(1ms);
     EXPECT_FALSE(messages().shown());
+}
+
+TEST_F(ProductGridScreenTest, TheSkuFieldNeverSaysAddedWhenNothingWasAdded)
+{
+    // Banana Bread (no options) has a few units in Downtown; once all of them are on the tab,
+    // another one cannot be added, and the field says so instead of "Added".
+    const qint64 stock = [&] {
+        for (const Product &p : products().state()) {
+            if (p.sku() == "BAK-BAN-001")
+                return p.stock();
+        }
+        return qint64(0);
+    }();
+    ASSERT_GE(stock, 1);
+    ASSERT_LE(stock, 5);
+    for (qint64 i = 0; i < stock; ++i) {
+        skuField()->setProperty("text", QStringLiteral("BAK-BAN-001"));
+        click(find("skuSubmitButton"));
+        EXPECT_EQ(messages().text(), "Added Banana Bread via barcode");
+    }
+    ASSERT_EQ(cart().size(), 1);
+    EXPECT_EQ(cart().first().quantity(), stock);
+
+    skuField()->setProperty("text", QStringLiteral("BAK-BAN-001"));
+    click(find("skuSubmitButton"));
+    EXPECT_EQ(cart().first().quantity(), stock);
+    EXPECT_EQ(messages().text(), "Banana Bread is out of stock!");
+    EXPECT_EQ(messages().tone(), Tone::Error);
+    EXPECT_EQ(skuText(), "");
 }
 
 TEST_F(ProductGridScreenTest, KeysInAPopupOverTheRegisterAreNotScans)
@@ -390,6 +421,46 @@ TEST_F(ProductGridScreenTest, ColumnsFollowTheGridsWidth)
         ASSERT_TRUE(lastCard);
         EXPECT_NEAR(last->x() + lastCard->width(), controller->gridWidth(), 0.5);
         EXPECT_NEAR(lastCard->width() / lastCard->height(), 0.76, 1e-9);
+    }
+}
+
+TEST_F(ProductGridScreenTest, HoldsAtTheRegistersWindowSizes)
+{
+    scope.get<ActiveFeaturesNotifier>().toggleFeature(FeatureFlag::tableManagement, true);
+    for (const QSize size : {QSize(1280, 800), QSize(600, 900)}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        ASSERT_TRUE(waitUntil([&] { return controller->gridWidth() == size.width() - 32; }));
+        settle();
+        QQuickItem *searchField = find("searchField");
+        QQuickItem *sku = skuField();
+        // Search and SKU share the row 3 : 2, both inside the window.
+        EXPECT_NEAR(sku->width() / searchField->width(), 2.0 / 3.0, 0.01);
+        EXPECT_LE(sku->mapToScene(QPointF(sku->width(), 0)).x(), size.width() - 16 + 0.5);
+        for (QQuickItem *control : {searchField, sku, find("skuSubmitButton"),
+                                    find("backToFloorPlanButton"), find("categoryChip_Coffee")})
+            EXPECT_GE(control->height(), 40) << control->objectName().toStdString();
+        EXPECT_EQ(find("categoryChips")->height(), 48);
+        QQuickItem *tee = card("APP-TEE-001");
+        ASSERT_TRUE(tee);
+        EXPECT_EQ(tee->width(), controller->cardWidth());
+        // Name, category and price stay inside the card; the picture keeps most of it.
+        for (const char *part : {"productName", "productCategory", "productPrice"}) {
+            QQuickItem *item = child(tee, part);
+            EXPECT_LE(item->mapToItem(tee, QPointF(item->width(), item->height())).x(),
+                      tee->width())
+                << part;
+        }
+        EXPECT_GT(child(tee, "productPicture")->height(), tee->height() / 2);
+        // For a look: build/dev/screenshots/product_grid_<w>x<h>.png.
+        if (const QString dir = qEnvironmentVariable("VIDIVO_SCREENSHOT_DIR"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            QTest::qWait(300); // pictures arrive
+            EXPECT_TRUE(window()->grabWindow().save(QStringLiteral("%1/product_grid_%2x%3.png")
+                                                        .arg(dir)
+                                                        .arg(size.width())
+                                                        .arg(size.height())));
+        }
     }
 }
 

@@ -130,6 +130,17 @@ GridCells gridCells(double width)
     return {columns, cardWidth, cardWidth / kCardAspectRatio};
 }
 
+SearchRowWidths searchRowWidths(double rowWidth)
+{
+    const double shared = std::max(0.0, rowWidth - kSearchRowSpacing);
+    return {shared * 3 / 5, shared * 2 / 5};
+}
+
+QString outOfStockNotice(const Product &product)
+{
+    return QStringLiteral("%1 is out of stock!").arg(product.name());
+}
+
 BarcodeSubmit barcodeSubmit(const QList<Product> &products, const QString &text)
 {
     const QString wanted = text.trimmed();
@@ -142,8 +153,7 @@ BarcodeSubmit barcodeSubmit(const QList<Product> &products, const QString &text)
         return {BarcodeSubmit::Outcome::NotFound, std::nullopt,
                 QStringLiteral("No product found for SKU \"%1\"").arg(text)};
     if (found->stock() < 1)
-        return {BarcodeSubmit::Outcome::OutOfStock, *found,
-                QStringLiteral("%1 is out of stock!").arg(found->name())};
+        return {BarcodeSubmit::Outcome::OutOfStock, *found, outOfStockNotice(*found)};
     return {BarcodeSubmit::Outcome::Add, *found,
             QStringLiteral("Added %1 via barcode").arg(found->name())};
 }

@@ -64,6 +64,16 @@ struct GridCells {
 };
 [[nodiscard]] GridCells gridCells(double width);
 
+// The search row: the search field takes 3 parts of the width, the SKU field 2, with a gap
+// between them.
+inline constexpr double kSearchRowSpacing = 12;
+struct SearchRowWidths {
+    double search = 0;
+    double sku = 0;
+    friend bool operator==(const SearchRowWidths &, const SearchRowWidths &) = default;
+};
+[[nodiscard]] SearchRowWidths searchRowWidths(double rowWidth);
+
 // What the SKU / barcode field does with a submitted text.
 struct BarcodeSubmit {
     enum class Outcome {
@@ -80,6 +90,8 @@ struct BarcodeSubmit {
 // The first product whose SKU or id equals the trimmed text exactly (case-sensitive); a stock
 // below 1 refuses it. The not-found notice quotes the text as entered.
 [[nodiscard]] BarcodeSubmit barcodeSubmit(const QList<Product> &products, const QString &text);
+// "<name> is out of stock!": also when every unit of the product is already on the tab.
+[[nodiscard]] QString outOfStockNotice(const Product &product);
 
 // The banner above the grid in table service.
 struct TableBanner {

@@ -34,7 +34,7 @@ AbstractButton {
 
         Rectangle {
             anchors.fill: parent
-            radius: parent.radius
+            radius: 16
             color: card.pressed ? AppTheme.pressOverlay
                                 : card.hovered ? AppTheme.hoverOverlay : "transparent"
         }
@@ -49,6 +49,7 @@ AbstractButton {
         anchors.fill: parent
         anchors.margins: 8
         spacing: 8
+        opacity: card.enabled ? 1 : 0.7
 
         Item {
             id: picture

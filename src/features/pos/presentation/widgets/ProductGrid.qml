@@ -33,6 +33,7 @@ FocusScope {
 
         objectName: "productGridController"
         gridWidth: gridArea.width
+        searchRowWidth: searchRow.width
     }
 
     // A rounded, outlined text field with an icon at its start.
@@ -179,10 +180,11 @@ FocusScope {
             }
         }
 
-        // Search (3 parts of the width) and SKU / barcode (2 parts): both shrink from large
-        // preferred widths in proportion.
-        RowLayout {
-            spacing: 12
+        // Search (3 parts of the width) and SKU / barcode (2 parts).
+        Item {
+            id: searchRow
+
+            implicitHeight: 48
             Layout.fillWidth: true
 
             EntryField {
@@ -193,9 +195,8 @@ FocusScope {
                 hint: "Search by product name, category..."
                 text: controller.searchQuery
                 onTextEdited: controller.searchQuery = text
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                Layout.preferredWidth: 3000
+                anchors.left: parent.left
+                width: controller.searchFieldWidth
             }
             EntryField {
                 id: skuField
@@ -205,9 +206,8 @@ FocusScope {
                 hint: "Scan SKU / Barcode..."
                 rightPadding: 48
                 onAccepted: grid.submitSku(true)
-                Layout.fillWidth: true
-                Layout.minimumWidth: 0
-                Layout.preferredWidth: 2000
+                anchors.right: parent.right
+                width: controller.skuFieldWidth
 
                 T.AbstractButton {
                     id: skuSubmit

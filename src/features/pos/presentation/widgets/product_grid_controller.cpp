@@ -99,6 +99,15 @@ void ProductGridController::setGridWidth(double width)
     Q_EMIT gridChanged();
 }
 
+void ProductGridController::setSearchRowWidth(double width)
+{
+    if (width == m_searchRowWidth)
+        return;
+    m_searchRowWidth = width;
+    m_searchRow = gridrules::searchRowWidths(width);
+    Q_EMIT searchRowChanged();
+}
+
 void ProductGridController::selectCategory(const QString &category)
 {
     if (scope())
@@ -129,10 +138,19 @@ bool ProductGridController::submitBarcode(const QString &text)
     case Outcome::OutOfStock:
         m_messages->show(result.notice, MessageBarState::Tone::Error, 2s);
         return true;
-    case Outcome::Add:
+    case Outcome::Add: {
+        // All units may already be on the tab: nothing is added then, and "Added" would be
+        // untrue.
+        const OrderTabsState before = m_tabs->state();
         m_tabs->addItem(*result.product);
+        if (m_tabs->state() == before) {
+            m_messages->show(gridrules::outOfStockNotice(*result.product),
+                             MessageBarState::Tone::Error, 2s);
+            return true;
+        }
         m_messages->show(result.notice, MessageBarState::Tone::Info, 1s);
         return true;
+    }
     }
     return false;
 }

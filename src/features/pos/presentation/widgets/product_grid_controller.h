@@ -48,6 +48,11 @@ class ProductGridController : public ScopedController
     Q_PROPERTY(double cellWidth READ cellWidth NOTIFY gridChanged)
     Q_PROPERTY(double cellHeight READ cellHeight NOTIFY gridChanged)
     Q_PROPERTY(double viewWidth READ viewWidth NOTIFY gridChanged)
+    // The search row's width, set by the view: search field 3 parts, SKU field 2 parts.
+    Q_PROPERTY(
+        double searchRowWidth READ searchRowWidth WRITE setSearchRowWidth NOTIFY searchRowChanged)
+    Q_PROPERTY(double searchFieldWidth READ searchFieldWidth NOTIFY searchRowChanged)
+    Q_PROPERTY(double skuFieldWidth READ skuFieldWidth NOTIFY searchRowChanged)
 public:
     explicit ProductGridController(QObject *parent = nullptr);
     ~ProductGridController() override;
@@ -72,6 +77,10 @@ public:
     double cellWidth() const { return m_cells.cardWidth + spacing(); }
     double cellHeight() const { return m_cells.cardHeight + spacing(); }
     double viewWidth() const { return m_gridWidth + spacing(); }
+    double searchRowWidth() const { return m_searchRowWidth; }
+    void setSearchRowWidth(double width);
+    double searchFieldWidth() const { return m_searchRow.search; }
+    double skuFieldWidth() const { return m_searchRow.sku; }
 
     // A tap on a chip: that category becomes the selected one.
     Q_INVOKABLE void selectCategory(const QString &category);
@@ -92,6 +101,7 @@ Q_SIGNALS:
     void selectedCategoryChanged();
     void bannerChanged();
     void gridChanged();
+    void searchRowChanged();
 
 private:
     void onAttached(AppScope &scope) override;
@@ -109,4 +119,6 @@ private:
     MessageBarNotifier *m_messages = nullptr;
     double m_gridWidth = 0;
     gridrules::GridCells m_cells = gridrules::gridCells(0);
+    double m_searchRowWidth = 0;
+    gridrules::SearchRowWidths m_searchRow;
 };
