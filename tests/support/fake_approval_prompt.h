@@ -18,9 +18,10 @@ public:
 
     const QList<ApprovalRequest> &requests() const { return m_requests; }
 
-    QCoro::Task<std::optional<QString>>
-    requestApproval(QString reason, QString operation, QString resourceType,
-                    std::optional<QString> resourceId, nlohmann::ordered_json proposal) override
+    QCoro::Task<std::optional<QString>> requestApproval(QString reason, QString operation,
+                                                        QString resourceType,
+                                                        std::optional<QString> resourceId,
+                                                        nlohmann::ordered_json proposal) override
     {
         m_requests.append({std::move(reason), std::move(operation), std::move(resourceType),
                            std::move(resourceId), std::move(proposal)});

@@ -9,8 +9,8 @@ namespace
 
 CustomerGroup group(const char *id, const char *name, const char *type, double value)
 {
-    return CustomerGroup({.id = id, .tenantId = "t", .name = name, .discountType = type,
-                          .discountValue = value});
+    return CustomerGroup(
+        {.id = id, .tenantId = "t", .name = name, .discountType = type, .discountValue = value});
 }
 
 Customer customer(std::optional<QString> groupId, const char *name = "Ann Lee")

@@ -44,11 +44,11 @@ protected:
 
     void signIn()
     {
-        scope.get<ApiSessionNotifier>().set(ApiSession(
-            QString::fromStdString(
-                sharedBackoffice().issueToken("cashier@vidivo.test", "str_downtown")),
-            QStringLiteral("usr_cashier"), QStringLiteral("tnt_vidivo_demo"),
-            QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
+        scope.get<ApiSessionNotifier>().set(
+            ApiSession(QString::fromStdString(
+                           sharedBackoffice().issueToken("cashier@vidivo.test", "str_downtown")),
+                       QStringLiteral("usr_cashier"), QStringLiteral("tnt_vidivo_demo"),
+                       QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
         ASSERT_TRUE(
             waitUntil([this] { return !scope.get<CustomerGroupsNotifier>().groups().isEmpty(); }));
     }
@@ -249,8 +249,7 @@ TEST_F(CustomerSelectionTest, FailuresShowANoticeAndKeepTheForm)
         {"taken member code", [] {}, // the seed's code
          QStringLiteral("Failed to save customer: Another member already has this code.")},
         {"unreadable answer",
-         [] { sharedBackoffice().forceReply(kCustomers, 201, R"({"name":"No id"})"); },
-         QString()},
+         [] { sharedBackoffice().forceReply(kCustomers, 201, R"({"name":"No id"})"); }, QString()},
         {"connection dropped", [] { sharedBackoffice().dropConnections(kCustomers, true); },
          QString()},
     };

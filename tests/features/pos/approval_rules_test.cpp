@@ -12,14 +12,14 @@ TEST(SupervisorAuthorization, BodyKeepsItsKeyOrderAndNullResource)
 {
     ApprovalRequest request{QStringLiteral("Authorize order discount / promotion"),
                             QStringLiteral("pos.discount.apply"), QStringLiteral("pos_order"),
-                            std::nullopt, ordered_json{{"total", 9.9}, {"items", ordered_json::array()}}};
+                            std::nullopt,
+                            ordered_json{{"total", 9.9}, {"items", ordered_json::array()}}};
     EXPECT_EQ(supervisorAuthorizationBody(request, QStringLiteral("123456")).dump(),
               R"({"operation":"pos.discount.apply","resource_type":"pos_order",)"
               R"("resource_id":null,"proposal":{"total":9.9,"items":[]},)"
               R"("reason":"Authorize order discount / promotion","supervisor_pin":"123456"})");
     request.resourceId = QStringLiteral("ord_7");
-    EXPECT_EQ(supervisorAuthorizationBody(request, QStringLiteral("1111"))["resource_id"],
-              "ord_7");
+    EXPECT_EQ(supervisorAuthorizationBody(request, QStringLiteral("1111"))["resource_id"], "ord_7");
 }
 
 TEST(SupervisorAuthorization, ApprovalIdIsTheReplyIdAsText)

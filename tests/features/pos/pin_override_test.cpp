@@ -60,12 +60,12 @@ protected:
     {
         sharedBackoffice().reset();
         useSharedBackoffice(scope);
-        const std::string token = sharedBackoffice().issueToken("cashier@vidivo.test",
-                                                                "str_downtown");
-        scope.get<ApiSessionNotifier>().set(ApiSession(
-            QString::fromStdString(token), QStringLiteral("usr_cashier"),
-            QStringLiteral("tnt_vidivo_demo"), QStringLiteral("cmp_vidivo_retail"),
-            QStringLiteral("str_downtown")));
+        const std::string token =
+            sharedBackoffice().issueToken("cashier@vidivo.test", "str_downtown");
+        scope.get<ApiSessionNotifier>().set(
+            ApiSession(QString::fromStdString(token), QStringLiteral("usr_cashier"),
+                       QStringLiteral("tnt_vidivo_demo"), QStringLiteral("cmp_vidivo_retail"),
+                       QStringLiteral("str_downtown")));
     }
 
     void type(PinOverrideController &c, const char *keys)

@@ -30,11 +30,11 @@ protected:
     {
         sharedBackoffice().reset();
         useSharedBackoffice(scope);
-        scope.get<ApiSessionNotifier>().set(ApiSession(
-            QString::fromStdString(
-                sharedBackoffice().issueToken("cashier@vidivo.test", "str_downtown")),
-            QStringLiteral("usr_cashier"), QStringLiteral("tnt_vidivo_demo"),
-            QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
+        scope.get<ApiSessionNotifier>().set(
+            ApiSession(QString::fromStdString(
+                           sharedBackoffice().issueToken("cashier@vidivo.test", "str_downtown")),
+                       QStringLiteral("usr_cashier"), QStringLiteral("tnt_vidivo_demo"),
+                       QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
         ASSERT_TRUE(waitUntil([this] { return !products().state().isEmpty(); }));
         handler = std::make_unique<RegisterScanHandler>();
         handler->attach(scope);
@@ -84,27 +84,60 @@ TEST_F(RegisterScanTest, MembersFirstThenProductsBySkuInAnyCase)
         sharedBackoffice().forceReply(kCustomers, 500, R"({"error":{"code":"X","message":"x"}})");
     };
     const Case cases[] = {
-        {"member code", QStringLiteral("MBR-1001"), nullptr, QStringLiteral("Ann Lee"), {},
-         QStringLiteral("Member \"Ann Lee\" attached via scan!"), MessageBarState::Tone::Success},
-        {"lower-case SKU finds the capitals", other.sku().toLower(), nullptr, {}, other.id(),
+        {"member code",
+         QStringLiteral("MBR-1001"),
+         nullptr,
+         QStringLiteral("Ann Lee"),
+         {},
+         QStringLiteral("Member \"Ann Lee\" attached via scan!"),
+         MessageBarState::Tone::Success},
+        {"lower-case SKU finds the capitals",
+         other.sku().toLower(),
+         nullptr,
+         {},
+         other.id(),
          QStringLiteral("Added \"%1\" to cart via scan!").arg(other.name()),
          MessageBarState::Tone::Info},
-        {"out of stock is added by a scan", denim.sku(), nullptr, {}, denim.id(),
+        {"out of stock is added by a scan",
+         denim.sku(),
+         nullptr,
+         {},
+         denim.id(),
          QStringLiteral("Added \"%1\" to cart via scan!").arg(denim.name()),
          MessageBarState::Tone::Info},
-        {"lookup offline", denim.sku(), dropLookup, {}, denim.id(),
+        {"lookup offline",
+         denim.sku(),
+         dropLookup,
+         {},
+         denim.id(),
          QStringLiteral("Added \"%1\" to cart via scan!").arg(denim.name()),
          MessageBarState::Tone::Info},
-        {"lookup refused", other.sku(), refused, {}, other.id(),
+        {"lookup refused",
+         other.sku(),
+         refused,
+         {},
+         other.id(),
          QStringLiteral("Added \"%1\" to cart via scan!").arg(other.name()),
          MessageBarState::Tone::Info},
-        {"lookup not a list", other.sku(), notAList, {}, other.id(),
+        {"lookup not a list",
+         other.sku(),
+         notAList,
+         {},
+         other.id(),
          QStringLiteral("Added \"%1\" to cart via scan!").arg(other.name()),
          MessageBarState::Tone::Info},
-        {"lookup unreadable", other.sku(), unreadable, {}, other.id(),
+        {"lookup unreadable",
+         other.sku(),
+         unreadable,
+         {},
+         other.id(),
          QStringLiteral("Added \"%1\" to cart via scan!").arg(other.name()),
          MessageBarState::Tone::Info},
-        {"unknown code", QStringLiteral("NOPE-404"), nullptr, {}, {},
+        {"unknown code",
+         QStringLiteral("NOPE-404"),
+         nullptr,
+         {},
+         {},
          QStringLiteral("Scanned code \"NOPE-404\" is not recognized."),
          MessageBarState::Tone::Warning},
     };
@@ -150,9 +183,9 @@ TEST_F(RegisterScanTest, AScannedMemberBringsTheGroupDiscountInPlaceOfTheCashier
         double value;
     };
     // Staff: percentage 20; Wholesale: cash 5; group that no longer exists: none 0.
-    for (const Case &c : {Case{"MBR-1002", DiscountType::percentage, 20},
-                          Case{"MBR-1003", DiscountType::cash, 5},
-                          Case{"MBR-1006", DiscountType::none, 0}}) {
+    for (const Case &c :
+         {Case{"MBR-1002", DiscountType::percentage, 20}, Case{"MBR-1003", DiscountType::cash, 5},
+          Case{"MBR-1006", DiscountType::none, 0}}) {
         SCOPED_TRACE(c.code);
         scope.get<OrderTabsNotifier>().setDiscountType(DiscountType::percentage);
         scope.get<OrderTabsNotifier>().setDiscountValue(15);

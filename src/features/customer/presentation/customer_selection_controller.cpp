@@ -22,9 +22,8 @@ const QString kCustomersPath = QStringLiteral("/api/v1/pos/customers");
 } // namespace
 
 CustomerSelectionController::CustomerSelectionController(QObject *parent)
-    : ScopedController(parent),
-      m_rows(new RecordListModel<CustomerPickerRow>(
-          [](const CustomerPickerRow &row) { return row.id; }, this)),
+    : ScopedController(parent), m_rows(new RecordListModel<CustomerPickerRow>(
+                                    [](const CustomerPickerRow &row) { return row.id; }, this)),
       m_choices(new RecordListModel<CustomerGroupChoice>(
           [](const CustomerGroupChoice &choice) { return choice.id; }, this))
 {
@@ -76,7 +75,8 @@ void CustomerSelectionController::refreshList()
     // Reading the entry loads it when it is not cached (a new text, or one invalidated).
     const CustomersListNotifier::Entry &entry = s->get<CustomersListNotifier>().get(m_searchText);
     const QList<CustomerGroup> groups = s->get<CustomerGroupsNotifier>().groups();
-    const std::optional<Customer> &attached = s->get<ActiveTabNotifier>().state().selectedCustomer();
+    const std::optional<Customer> &attached =
+        s->get<ActiveTabNotifier>().state().selectedCustomer();
 
     // While a new text loads, the rows of the last one stay (the list does not blink empty at
     // every keystroke); an error or the new data replaces them.
@@ -98,8 +98,8 @@ void CustomerSelectionController::refreshList()
     const QString error = entry.hasError()
                               ? QStringLiteral("Failed to load customers: ") + entry.errorMessage()
                               : QString();
-    const bool listDiffers = rows != m_rows->records() || loading != m_loading ||
-                             error != m_loadError;
+    const bool listDiffers =
+        rows != m_rows->records() || loading != m_loading || error != m_loadError;
     m_rows->setRecords(rows);
     m_loading = loading;
     m_loadError = error;
@@ -230,9 +230,9 @@ QCoro::Task<> CustomerSelectionController::registerCustomer(customerrules::NewCu
             failure = QStringLiteral("Unknown error");
         qWarning().noquote() << QStringLiteral("Failed to save customer: ") + failure;
         if (self)
-            after.get<MessageBarNotifier>().show(
-                QStringLiteral("Failed to save customer: ") + failure,
-                MessageBarState::Tone::Error);
+            after.get<MessageBarNotifier>().show(QStringLiteral("Failed to save customer: ") +
+                                                     failure,
+                                                 MessageBarState::Tone::Error);
         co_return;
     }
     if (!created)

@@ -92,8 +92,7 @@ public:
     Q_INVOKABLE void detach();
     // "Register & Save": `groupChoice` is a row of groupChoices (0: no group).
     Q_INVOKABLE void saveCustomer(const QString &name, const QString &phone,
-                                  const QString &memberCode, const QString &notes,
-                                  int groupChoice);
+                                  const QString &memberCode, const QString &notes, int groupChoice);
     // The same, awaitable with the form's fields.
     QCoro::Task<> registerCustomer(customerrules::NewCustomerForm form);
 

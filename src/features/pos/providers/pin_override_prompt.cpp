@@ -30,7 +30,8 @@ PinOverridePrompt::requestApproval(QString reason, QString operation, QString re
                                 std::move(resourceId), std::move(proposal)};
     Q_EMIT requested();
     while (self && self->m_serial == serial && self->m_pending) {
-        auto ended = qCoro(self.data(), &PinOverridePrompt::finished, std::chrono::milliseconds(-1));
+        auto ended =
+            qCoro(self.data(), &PinOverridePrompt::finished, std::chrono::milliseconds(-1));
         co_await std::move(ended);
     }
     if (!self)

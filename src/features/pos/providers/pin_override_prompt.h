@@ -17,9 +17,10 @@ class PinOverridePrompt : public QObject, public ApprovalPrompt
 public:
     explicit PinOverridePrompt(AppScope &scope);
 
-    QCoro::Task<std::optional<QString>>
-    requestApproval(QString reason, QString operation, QString resourceType,
-                    std::optional<QString> resourceId, nlohmann::ordered_json proposal) override;
+    QCoro::Task<std::optional<QString>> requestApproval(QString reason, QString operation,
+                                                        QString resourceType,
+                                                        std::optional<QString> resourceId,
+                                                        nlohmann::ordered_json proposal) override;
 
     // The request being shown, if any.
     const std::optional<ApprovalRequest> &pending() const { return m_pending; }

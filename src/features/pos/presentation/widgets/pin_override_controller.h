@@ -26,8 +26,8 @@ class PinOverrideController : public ScopedController
     // Whether the dialog is shown (between begin() and its end).
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
     // When set, the dialog shows the requests of the program's approval prompt.
-    Q_PROPERTY(bool servesPrompts READ servesPrompts WRITE setServesPrompts NOTIFY
-                   servesPromptsChanged)
+    Q_PROPERTY(
+        bool servesPrompts READ servesPrompts WRITE setServesPrompts NOTIFY servesPromptsChanged)
 public:
     static constexpr const char *kInvalidPin = "Invalid Manager PIN.";
 
