@@ -19,8 +19,8 @@ std::optional<qint64> wholeNumber(const ordered_json &object, const char *key, b
     const auto member = object.find(key);
     if (member == object.end() || member->is_null()) {
         if (required)
-            throw JsonReadError(QStringLiteral("%1 has no number member \"%2\".")
-                                    .arg(kWhat, QLatin1String(key)));
+            throw JsonReadError(
+                QStringLiteral("%1 has no number member \"%2\".").arg(kWhat, QLatin1String(key)));
         return std::nullopt;
     }
     if (member->is_number_integer() && !member->is_number_unsigned())

@@ -28,9 +28,9 @@ public:
     QString installerUrl;
     QString checksumSha256; // lower case
     qint64 sizeBytes = 0;
-    QString signature;     // base64; empty when the server sent none
+    QString signature; // base64; empty when the server sent none
     qint64 schemaVersion = 1;
-    QString keyId;         // empty when the server sent none
+    QString keyId; // empty when the server sent none
     std::optional<QString> releaseNotes;
 
     // Reads a `release` object. Throws JsonReadError when a required member is missing or a

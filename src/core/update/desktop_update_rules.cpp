@@ -55,8 +55,8 @@ QUrl checkedInstallerUrl(const QString &installerUrl, const QString &approvedDow
         throw StateError(QStringLiteral("Production updates must use HTTPS."));
     const QString host = url.host().toLower();
     if (!isApprovedDownloadHost(host, approvedDownloadHost))
-        throw StateError(QStringLiteral("Installer host %1 is not in approved download allowlist.")
-                             .arg(host));
+        throw StateError(
+            QStringLiteral("Installer host %1 is not in approved download allowlist.").arg(host));
     return url;
 }
 

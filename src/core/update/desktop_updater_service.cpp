@@ -241,9 +241,9 @@ QCoro::Task<void> DesktopUpdaterService::install(DesktopRelease release, QString
     if (!writeFileDurably(pendingUpdateMarkerPath(), release.version))
         throw StateError(QStringLiteral("Cannot write the pending update marker."));
     ProcessLauncher &launcher = m_scope.get<ProcessLauncher>();
-    launcher.startDetached(
-        QString::fromLatin1(installer_rules::kMsiexecProgram),
-        qtStrings(installer_rules::installerArguments(QDir::toNativeSeparators(path).toStdString())));
+    launcher.startDetached(QString::fromLatin1(installer_rules::kMsiexecProgram),
+                           qtStrings(installer_rules::installerArguments(
+                               QDir::toNativeSeparators(path).toStdString())));
 
     auto pause = m_scope.get<Clock>().sleepFor(kExitDelay);
     co_await std::move(pause);

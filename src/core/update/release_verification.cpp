@@ -39,12 +39,12 @@ bool ed25519Verify(const QByteArray &publicKey, const QByteArray &message,
                                     reinterpret_cast<const unsigned char *>(publicKey.constData()),
                                     size_t(publicKey.size())),
         &EVP_PKEY_free);
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(),
-                                                                &EVP_MD_CTX_free);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         throw SignatureCheckError("The Ed25519 verifier is not available.");
     // 1: valid; 0 or a negative value: not a valid signature of this message.
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+    return EVP_DigestVerify(ctx.get(),
+                            reinterpret_cast<const unsigned char *>(signature.constData()),
                             size_t(signature.size()),
                             reinterpret_cast<const unsigned char *>(message.constData()),
                             size_t(message.size())) == 1;

@@ -16,8 +16,8 @@ bool isBlank(char c)
 std::string trimmed(const std::string &text)
 {
     auto begin = std::find_if_not(text.begin(), text.end(), isBlank);
-    auto end = std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), isBlank)
-                   .base();
+    auto end =
+        std::find_if_not(text.rbegin(), std::string::const_reverse_iterator(begin), isBlank).base();
     return std::string(begin, end);
 }
 

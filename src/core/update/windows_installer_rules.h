@@ -51,7 +51,7 @@ struct AuthenticodeResult {
 
 // None when the installer is accepted ("Valid" from the expected publisher, when one is set, or
 // "NotSigned"); otherwise the failure's message.
-[[nodiscard]] std::optional<std::string>
-authenticodeFailure(const AuthenticodeResult &result, const std::string &expectedThumbprint);
+[[nodiscard]] std::optional<std::string> authenticodeFailure(const AuthenticodeResult &result,
+                                                             const std::string &expectedThumbprint);
 
 } // namespace installer_rules

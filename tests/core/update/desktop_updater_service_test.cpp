@@ -74,13 +74,12 @@ protected:
     {
         bo().reset();
         platform = installFakePlatform(scope);
-        scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
-            HttpClientConfig{QString::fromStdString(bo().baseUrl()),
-                             QString::fromStdString(bo().caFile())}));
+        scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(HttpClientConfig{
+            QString::fromStdString(bo().baseUrl()), QString::fromStdString(bo().caFile())}));
         config = scope.provide<DesktopUpdaterConfig>(std::make_unique<DesktopUpdaterConfig>(
-            DesktopUpdaterConfig::fromBuildSettings(
-                QString::fromStdString(bo().releasePublicKey()),
-                QStringLiteral("downloads.vidivo.example"), {})));
+            DesktopUpdaterConfig::fromBuildSettings(QString::fromStdString(bo().releasePublicKey()),
+                                                    QStringLiteral("downloads.vidivo.example"),
+                                                    {})));
         signIn();
     }
 
@@ -117,8 +116,8 @@ protected:
         reportsBefore = bo().updateReports().size();
         InstallOutcome outcome;
         auto task = runInstall(&updater(), release, &outcome);
-        EXPECT_TRUE(waitUntil([&] { return outcome.finished || platform.clock->pendingSleepers() > 0; },
-                              20s));
+        EXPECT_TRUE(waitUntil(
+            [&] { return outcome.finished || platform.clock->pendingSleepers() > 0; }, 20s));
         if (!outcome.finished) {
             EXPECT_TRUE(platform.processes->exitRequests.isEmpty()) << "ended before the pause";
             platform.clock->advance(DesktopUpdaterService::kExitDelay);
@@ -198,7 +197,8 @@ TEST_F(DesktopUpdaterTest, CheckSendsTheTerminalAndReadsTheOffer)
     ASSERT_TRUE(result.release);
     EXPECT_EQ(result.release->version, "1.0.2");
     EXPECT_EQ(result.release->keyId, "pos-2026-01");
-    EXPECT_EQ(result.release->releaseNotes, QStringLiteral("Faster checkout and clearer receipts."));
+    EXPECT_EQ(result.release->releaseNotes,
+              QStringLiteral("Faster checkout and clearer receipts."));
 
     runTask(updater().check(kDevice, QStringLiteral("failed"), QStringLiteral("No disk space")));
     const auto requests = bo().requests();
@@ -262,10 +262,11 @@ TEST_F(DesktopUpdaterTest, InstallationIdIsMadeOnceAndKept)
     EXPECT_EQ(QFileInfo(path).absolutePath(), platform.paths->applicationSupportDir());
 
     const QString id = updater().getOrCreateInstallationUuid();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(
-                    "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
-                    .match(id)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+            .match(id)
+            .hasMatch())
         << id.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -307,9 +308,9 @@ TEST_F(DesktopUpdaterTest, InstallationIdFallsBackToTheHostNameWhenTheFileCannot
     ASSERT_TRUE(QDir().mkpath(path));
     EXPECT_EQ(updater().getOrCreateInstallationUuid(), "till-01");
     EXPECT_TRUE(QFileInfo(path).isDir());
-    EXPECT_EQ(QDir(platform.paths->applicationSupportDir())
-                  .entryList(QDir::Files | QDir::NoDotAndDotDot),
-              QStringList());
+    EXPECT_EQ(
+        QDir(platform.paths->applicationSupportDir()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+        QStringList());
 }
 
 // ---- download and install ----
@@ -454,8 +455,8 @@ TEST_F(OwnManifestTest, TheSizeLimitCutsTheDownloadAtTheFirstReportBeyondIt)
 {
     answerAuthenticode("Valid|");
     const InstallOutcome outcome = install(withSize(1000));
-    expectCleanFailure(outcome,
-                       QStringLiteral("Downloaded installer size exceeded release manifest size limit."));
+    expectCleanFailure(
+        outcome, QStringLiteral("Downloaded installer size exceeded release manifest size limit."));
     EXPECT_TRUE(outcome.progress.isEmpty()); // no report beyond the limit reached the caller
     EXPECT_EQ(downloadRequests(), 1);
 }
@@ -474,8 +475,8 @@ TEST_F(OwnManifestTest, AFileSmallerThanTheManifestSizeFails)
 {
     answerAuthenticode("Valid|");
     const InstallOutcome outcome = install(withSize(served.sizeBytes + 10));
-    expectCleanFailure(outcome,
-                       QStringLiteral("Downloaded installer size does not match the release manifest."));
+    expectCleanFailure(
+        outcome, QStringLiteral("Downloaded installer size does not match the release manifest."));
     ASSERT_FALSE(outcome.progress.isEmpty());
     EXPECT_DOUBLE_EQ(outcome.progress.last(), 1.0); // of the announced total
 }

@@ -32,11 +32,10 @@ QByteArray TestReleaseKey::sign(const QByteArray &message) const
     QByteArray signature(64, '\0');
     size_t size = size_t(signature.size());
     EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    const bool ok =
-        EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key->pkey) == 1 &&
-        EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &size,
-                       reinterpret_cast<const unsigned char *>(message.constData()),
-                       size_t(message.size())) == 1;
+    const bool ok = EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key->pkey) == 1 &&
+                    EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(signature.data()), &size,
+                                   reinterpret_cast<const unsigned char *>(message.constData()),
+                                   size_t(message.size())) == 1;
     EVP_MD_CTX_free(ctx);
     if (!ok)
         throw std::runtime_error("test signing failed");
@@ -46,6 +45,7 @@ QByteArray TestReleaseKey::sign(const QByteArray &message) const
 DesktopRelease TestReleaseKey::signedRelease(DesktopRelease release, const QString &keyId) const
 {
     release.keyId = keyId;
-    release.signature = QString::fromLatin1(sign(buildCanonicalManifestV1Json(release).toUtf8()).toBase64());
+    release.signature =
+        QString::fromLatin1(sign(buildCanonicalManifestV1Json(release).toUtf8()).toBase64());
     return release;
 }

@@ -73,8 +73,7 @@ TEST(DesktopReleaseReading, ReadsEveryMemberWithItsRule)
     EXPECT_EQ(r.id, "rel_1_0_2");
     EXPECT_EQ(r.version, "1.0.2");
     EXPECT_EQ(r.installerUrl, "https://downloads.vidivo.example/pos/vidivo-pos-1.0.2-x64.msi");
-    EXPECT_EQ(r.checksumSha256,
-              "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
+    EXPECT_EQ(r.checksumSha256, "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08");
     EXPECT_EQ(r.sizeBytes, 196608);
     EXPECT_EQ(r.signature, "c2ln");
     EXPECT_EQ(r.schemaVersion, 1);
@@ -167,12 +166,12 @@ TEST(DesktopUpdateResultReading, RepliesWithoutATextDecisionFail)
     ordered_json malformedRelease = releaseJson();
     malformedRelease.erase("version");
     const ordered_json replies[] = {
-        nullptr,                                                         // no body
-        ordered_json::array(),                                           // not an object
-        ordered_json::object(),                                          // no decision
-        {{"decision", 1}},                                               // not a text
-        {{"decision", nullptr}},                                         // null
-        {{"decision", "optional"}, {"release", malformedRelease}},       // bad release
+        nullptr,                                                   // no body
+        ordered_json::array(),                                     // not an object
+        ordered_json::object(),                                    // no decision
+        {{"decision", 1}},                                         // not a text
+        {{"decision", nullptr}},                                   // null
+        {{"decision", "optional"}, {"release", malformedRelease}}, // bad release
     };
     for (const ordered_json &reply : replies)
         EXPECT_THROW((void)DesktopUpdateResult::fromJson(reply), JsonReadError) << reply.dump();
@@ -275,7 +274,8 @@ TEST(ManifestVerification, ASignedReleaseVerifiesAndEveryTamperedFieldFails)
         {"checksum_sha256", [](DesktopRelease &r) { r.checksumSha256[0] = u'0'; }},
         {"size_bytes", [](DesktopRelease &r) { r.sizeBytes += 1; }},
         {"schema_version", [](DesktopRelease &r) { r.schemaVersion = 2; }},
-        {"signature", [](DesktopRelease &r) {
+        {"signature",
+         [](DesktopRelease &r) {
              QByteArray s = QByteArray::fromBase64(r.signature.toLatin1());
              s[0] = char(s[0] ^ 0x80);
              r.signature = QString::fromLatin1(s.toBase64());
@@ -293,11 +293,11 @@ TEST(ManifestVerification, AManifestSignedForAnotherProductOrChannelFails)
 {
     TestReleaseKey key;
     const DesktopRelease release = DesktopRelease::fromJson(releaseJson());
-    for (const auto &[member, value] : {std::pair{"product", "pos_mobile"},
-                                        std::pair{"platform", "linux"},
-                                        std::pair{"architecture", "arm64"},
-                                        std::pair{"channel", "stable"}}) {
-        ordered_json canonical = ordered_json::parse(buildCanonicalManifestV1Json(release).toStdString());
+    for (const auto &[member, value] :
+         {std::pair{"product", "pos_mobile"}, std::pair{"platform", "linux"},
+          std::pair{"architecture", "arm64"}, std::pair{"channel", "stable"}}) {
+        ordered_json canonical =
+            ordered_json::parse(buildCanonicalManifestV1Json(release).toStdString());
         canonical[member] = value;
         DesktopRelease other = release;
         other.signature =
@@ -392,11 +392,11 @@ TEST(UpdateCheckBody, StatusAndErrorOnlyWhenGiven)
     EXPECT_EQ(checkBody(QStringLiteral("dev-1"), {}, {}).dump(),
               R"({"product":"pos_desktop","platform":"windows","architecture":"x64",)"
               R"("channel":"preview","current_version":"1.0.1","device_id":"dev-1"})");
-    EXPECT_EQ(checkBody(QStringLiteral("dev-1"), QStringLiteral("failed"), QStringLiteral("boom"))
-                  .dump(),
-              R"({"product":"pos_desktop","platform":"windows","architecture":"x64",)"
-              R"("channel":"preview","current_version":"1.0.1","device_id":"dev-1",)"
-              R"("install_status":"failed","error_message":"boom"})");
+    EXPECT_EQ(
+        checkBody(QStringLiteral("dev-1"), QStringLiteral("failed"), QStringLiteral("boom")).dump(),
+        R"({"product":"pos_desktop","platform":"windows","architecture":"x64",)"
+        R"("channel":"preview","current_version":"1.0.1","device_id":"dev-1",)"
+        R"("install_status":"failed","error_message":"boom"})");
     // An empty error text is still a given error.
     EXPECT_TRUE(checkBody(QStringLiteral("d"), {}, QString()).contains("error_message"));
     EXPECT_FALSE(checkBody(QStringLiteral("d"), {}, QString()).contains("install_status"));
@@ -465,7 +465,8 @@ TEST(InstallerFile, NameStaysInsideTheTemporaryFolder)
          "vidivo-pos-.._.._.._Windows_System32-x.msi"},
         {"..\\..\\evil", "https://localhost/x.msi", "vidivo-pos-.._.._evil-x.msi"},
         {"C:\\evil", "https://localhost/x.msi", "vidivo-pos-C__evil-x.msi"},
-        {"1.0.2", "https://localhost/x.msi%3AZone.Identifier", "vidivo-pos-1.0.2-x.msi_Zone.Identifier"},
+        {"1.0.2", "https://localhost/x.msi%3AZone.Identifier",
+         "vidivo-pos-1.0.2-x.msi_Zone.Identifier"},
         {"1<2>3|4?5*6\"7", "https://localhost/%0A%01.msi", "vidivo-pos-1_2_3_4_5_6_7-__.msi"},
         {"1.0.2-ß", "https://localhost/%C3%BC.msi", "vidivo-pos-1.0.2-ß-ü.msi"},
     };
