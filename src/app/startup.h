@@ -2,6 +2,7 @@
 
 #include "app/app_role.h"
 #include "core/api/http_client_config.h"
+#include "core/update/desktop_updater_config.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -18,6 +19,7 @@ class QQmlNetworkAccessManagerFactory;
 // The build settings compiled into this executable (app/compiled_config.cpp, which each
 // program compiles with its own settings; the rest of start-up is shared).
 HttpClientConfig compiledHttpClientConfig();
+DesktopUpdaterConfig compiledDesktopUpdaterConfig();
 
 // Process-wide settings made once, right after the application object exists.
 void configureApplication(QApplication &app, AppRole role);

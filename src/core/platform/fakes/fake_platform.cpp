@@ -4,6 +4,7 @@
 #include "core/platform/fakes/fake_clock.h"
 #include "core/platform/fakes/fake_connectivity_monitor.h"
 #include "core/platform/fakes/fake_preference_store.h"
+#include "core/platform/fakes/fake_process_launcher.h"
 #include "core/platform/fakes/fake_secure_random.h"
 #include "core/platform/fakes/fake_secure_store.h"
 #include "core/platform/fakes/fake_window_control.h"
@@ -20,5 +21,6 @@ FakePlatform installFakePlatform(AppScope &scope)
     p.paths = scope.provide<AppPaths>(std::make_unique<FakeAppPaths>());
     p.clock = scope.provide<Clock>(std::make_unique<FakeClock>());
     p.random = scope.provide<SecureRandom>(std::make_unique<FakeSecureRandom>());
+    p.processes = scope.provide<ProcessLauncher>(std::make_unique<FakeProcessLauncher>());
     return p;
 }

@@ -5,6 +5,7 @@ class FakeAppPaths;
 class FakeClock;
 class FakeConnectivityMonitor;
 class FakePreferenceStore;
+class FakeProcessLauncher;
 class FakeSecureRandom;
 class FakeSecureStore;
 class FakeWindowControl;
@@ -18,6 +19,7 @@ struct FakePlatform {
     FakeAppPaths *paths = nullptr;
     FakeClock *clock = nullptr;
     FakeSecureRandom *random = nullptr;
+    FakeProcessLauncher *processes = nullptr;
 };
 
 // Gives the scope a fake of every platform facility.
