@@ -18,6 +18,11 @@ ResponsiveLayout {
         id: signOut
     }
 
+    // Answers the supervisor approvals that checkout and returns ask for.
+    PinOverrideDialog {
+        servesPrompts: true
+    }
+
     Component {
         id: emptyPage
 

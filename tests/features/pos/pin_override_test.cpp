@@ -329,7 +329,8 @@ TEST_F(PinOverrideDialogTest, KeysEscapeKeypadAndClickOutside)
     EXPECT_TRUE(dialog->property("visible").toBool()) << "Escape does not close";
 
     // The keypad: a wrong PIN shows the error under the dots.
-    for (const char *key : {"pinKey_9", "pinKey_9", "pinKey_9", "pinKey_8"})
+    for (const char *key :
+         {"pinOverrideKey_9", "pinOverrideKey_9", "pinOverrideKey_9", "pinOverrideKey_8"})
         click(find(key));
     ASSERT_TRUE(waitUntil([&] { return find("pinOverrideError")->isVisible(); }));
     EXPECT_EQ(find("pinOverrideError")->property("text").toString(), "Invalid Manager PIN.");

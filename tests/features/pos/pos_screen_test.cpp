@@ -6,6 +6,7 @@
 #include "features/pos/providers/order_tabs_notifier.h"
 #include "features/pos/providers/restaurant_view_notifier.h"
 #include "support/qml_fixture.h"
+#include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
 #include <QGuiApplication>
@@ -24,14 +25,16 @@ protected:
     {
         static const bool fonts = loadAppFonts();
         EXPECT_TRUE(fonts);
+        sharedBackoffice().reset();
+        useSharedBackoffice(scope);
     }
 
     bool show(int width, int height = 700)
     {
         const QByteArray qml = "import QtQuick\nimport QtQuick.Controls\nimport Vidivo\n"
                                "ApplicationWindow { width: " +
-                               QByteArray::number(width) + "; height: " +
-                               QByteArray::number(height) +
+                               QByteArray::number(width) +
+                               "; height: " + QByteArray::number(height) +
                                "\n PosScreen { anchors.fill: parent } }";
         return load(qml) != nullptr;
     }

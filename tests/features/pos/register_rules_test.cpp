@@ -85,8 +85,8 @@ TEST(FloorMapRules, CardsShowFreeOccupiedSelectedAndTheBill)
 
     // A single tap's tab has no lines: selected, still free.
     OrderTabsState tapped = tabrules::selectOrCreateTableTab(none, first);
-    const FloorTable *c = card(floormap::cards(plan, tapped.tabs, tapped.selectedTabId, area),
-                               first);
+    const FloorTable *c =
+        card(floormap::cards(plan, tapped.tabs, tapped.selectedTabId, area), first);
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->selected);
     EXPECT_FALSE(c->occupied);

@@ -35,7 +35,7 @@ QString areaIcon(const QString &area)
         return QString(QChar(0xE430)); // wb_sunny
     if (area == QLatin1String("VIP Room"))
         return QString(QChar(0xE0DA)); // vpn_key
-    return QString(QChar(0xEAC6)); // table_restaurant
+    return QString(QChar(0xEAC6));     // table_restaurant
 }
 
 bool isRound(const QString &tableName)
@@ -70,7 +70,8 @@ QList<FloorTable> cards(const QList<RestaurantTable> &tables, const QList<OrderT
             card.selected = bill->id() == selectedTabId;
             // The order total: lines less discount, plus the 10 % tax.
             if (card.occupied)
-                card.billText = moneyText(Order::fromTab(*bill, QDateTime::fromMSecsSinceEpoch(0)).total());
+                card.billText =
+                    moneyText(Order::fromTab(*bill, QDateTime::fromMSecsSinceEpoch(0)).total());
         }
         result.append(std::move(card));
     }

@@ -19,6 +19,12 @@ Item {
         checkoutPending.open()
     }
 
+    // A cart panel's Charge and customer buttons.
+    function connectCart(cart: CartPanel) {
+        cart.checkoutRequested.connect(screen.charge)
+        cart.customerPickerRequested.connect(customerPicker.open)
+    }
+
     PosScreenController {
         id: controller
     }
@@ -56,6 +62,7 @@ Item {
                     }
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "Register Shift Closed"
                     font: AppTheme.mediumTitleFont
                     color: AppTheme.text
@@ -63,6 +70,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     text: "You must open a register shift drawer session before you can add items to cart or perform checkout actions."
                     font: AppTheme.bodyFont
                     color: AppTheme.mutedText
@@ -128,6 +136,7 @@ Item {
                 active: screen.wide && !controller.gateShown
                 visible: active
                 sourceComponent: cartType
+                onLoaded: screen.connectCart(item)
                 Layout.preferredWidth: controller.cartWidth
                 Layout.fillHeight: true
             }
@@ -165,6 +174,7 @@ Item {
                     Layout.leftMargin: 16
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "floatingCartItems"
                     text: controller.itemsAddedText
                     font: AppTheme.smallTitleFont
@@ -173,6 +183,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 Label {
+                    textFormat: Text.PlainText
                     objectName: "floatingCartTotal"
                     text: controller.viewCartText
                     font: AppTheme.smallTitleFont
@@ -212,22 +223,6 @@ Item {
         property: "scanner"
         value: scanner
         when: mainArea.item !== null && !controller.showsFloorMap
-    }
-
-    Connections {
-        target: sideCart.item
-        ignoreUnknownSignals: true
-
-        function onCheckoutRequested() { screen.charge() }
-        function onCustomerPickerRequested() { customerPicker.open() }
-    }
-
-    Connections {
-        target: sheetCart.item
-        ignoreUnknownSignals: true
-
-        function onCheckoutRequested() { screen.charge() }
-        function onCustomerPickerRequested() { customerPicker.open() }
     }
 
     CustomerSelectionDialog {
@@ -311,10 +306,9 @@ Item {
                 }
             }
             Loader {
-                id: sheetCart
-
                 active: cartSheet.visible
                 sourceComponent: cartType
+                onLoaded: screen.connectCart(item)
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
@@ -335,6 +329,7 @@ Item {
         standardButtons: Dialog.Ok
 
         Label {
+            textFormat: Text.PlainText
             width: parent.width
             text: "Taking payment is not available on this register yet. The order stays in its tab."
             font: AppTheme.bodyFont

@@ -9,6 +9,8 @@ Row {
 
     property int count: 4
     property int filled: 0
+    // Dots are found as <dotName><index>; a second set of dots in the window needs its own name.
+    property string dotName: "pinDot_"
 
     spacing: 14
 
@@ -19,7 +21,7 @@ Row {
             required property int index
             readonly property bool isFilled: index < dots.filled
 
-            objectName: "pinDot_" + index
+            objectName: dots.dotName + index
             width: 16
             height: 16
             radius: 8

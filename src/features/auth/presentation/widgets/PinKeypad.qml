@@ -10,6 +10,9 @@ GridLayout {
 
     signal keyPressed(string value)
 
+    // Keys are found as <keyName><value>; a second keypad in the window needs its own name.
+    property string keyName: "pinKey_"
+
     columns: 3
     rowSpacing: 10
     columnSpacing: 10
@@ -20,7 +23,7 @@ GridLayout {
         delegate: PinKey {
             required property string modelData
 
-            objectName: "pinKey_" + modelData
+            objectName: pad.keyName + modelData
             value: modelData
             glyph: modelData === "back" ? "\ue14a" : ""
             text: modelData === "back" ? "Backspace" : modelData

@@ -91,6 +91,7 @@ Popup {
         }
         PinDots {
             objectName: "pinOverrideDots"
+            dotName: "pinOverrideDot_"
             count: override.pinLength
             filled: override.enteredLength
             Layout.alignment: Qt.AlignHCenter
@@ -116,6 +117,7 @@ Popup {
         }
         PinKeypad {
             objectName: "pinOverrideKeypad"
+            keyName: "pinOverrideKey_"
             enabled: !override.submitting
             Layout.alignment: Qt.AlignHCenter
             Layout.fillWidth: true

@@ -26,6 +26,7 @@ Item {
             Layout.fillWidth: true
 
             Label {
+                textFormat: Text.PlainText
                 text: "TABLE MANAGEMENT"
                 font.family: AppTheme.fontFamily
                 font.pixelSize: 12
@@ -38,6 +39,7 @@ Item {
                 Layout.fillWidth: true
 
                 Label {
+                    textFormat: Text.PlainText
                     text: "Restaurant Floor Layout"
                     font: AppTheme.mediumTitleFont
                     color: AppTheme.text
@@ -62,6 +64,7 @@ Item {
                             color: legendEntry.modelData.free ? AppTheme.success : AppTheme.primary
                         }
                         Label {
+                            textFormat: Text.PlainText
                             text: legendEntry.modelData.label
                             font: AppTheme.secondaryFont
                             color: AppTheme.mutedText
@@ -115,6 +118,7 @@ Item {
                         color: chip.chosen ? AppTheme.onPrimary : AppTheme.mutedText
                     }
                     Label {
+                        textFormat: Text.PlainText
                         text: chip.modelData
                         font: AppTheme.secondaryFont
                         color: chip.chosen ? AppTheme.onPrimary : AppTheme.text
@@ -222,12 +226,14 @@ Item {
                                 color: AppTheme.mutedText
                             }
                             Label {
+                                textFormat: Text.PlainText
                                 text: cell.seatsText
                                 font: AppTheme.secondaryFont
                                 color: AppTheme.mutedText
                             }
                         }
                         Label {
+                            textFormat: Text.PlainText
                             objectName: "floorTableBadgeText"
                             leftPadding: 8
                             rightPadding: 8
@@ -257,6 +263,7 @@ Item {
                             Layout.alignment: Qt.AlignHCenter
 
                             contentItem: Label {
+                                textFormat: Text.PlainText
                                 text: "Add Items"
                                 font.family: AppTheme.fontFamily
                                 font.pixelSize: 13

@@ -2,8 +2,8 @@
 
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
-#include "features/customer/providers/customer_provider.h"
 #include "core/state/run_soon.h"
+#include "features/customer/providers/customer_provider.h"
 #include "features/pos/listmodels/cart_lines_model.h"
 #include "features/pos/providers/active_features_notifier.h"
 #include "features/pos/providers/active_order_notifier.h"
