@@ -9,6 +9,7 @@
 #include "core/platform/qt_window_control.h"
 #include "core/platform/real_platform.h"
 #include "core/state/app_scope.h"
+#include "core/state/drain_event_loop.h"
 #include "core/state/state_error.h"
 #include "features/pos/providers/local_sync_tabs_binding.h"
 #include "features/pos/providers/theme_mode_notifier.h"
@@ -187,5 +188,7 @@ int runApplication(int &argc, char **argv, const HttpClientConfig &config)
     }
     const int code = app.exec();
     running.reset();
+    // What the scope's teardown cancelled ends before the application goes.
+    drainEventLoop();
     return code;
 }
