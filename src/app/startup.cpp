@@ -10,6 +10,7 @@
 #include "core/platform/qt_window_control.h"
 #include "core/platform/real_platform.h"
 #include "core/state/app_scope.h"
+#include "core/state/drain_event_loop.h"
 #include "core/state/state_error.h"
 #include "features/pos/providers/local_sync_tabs_binding.h"
 #include "features/pos/providers/theme_mode_notifier.h"
@@ -29,10 +30,31 @@
 #include <memory>
 #include <utility>
 
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 Q_IMPORT_QML_PLUGIN(VidivoPlugin)
 
 namespace
 {
+
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+// Address-sanitizer builds only: keeps every library loaded so far mapped until the process
+// ends. The GL vendor library and its driver are unloaded while the application shuts down, so
+// the leak report at exit could no longer name them (and their suppressions would not apply).
+void keepLoadedLibrariesForLeakReport()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+#endif
 // The register's font loader started by configureApplication (owned by the application), for
 // startRole to wait for; none when start-up did not configure the application.
 QPointer<AppFontLoader> &pendingFonts()
@@ -191,6 +213,11 @@ int runApplication(int &argc, char **argv, const HttpClientConfig &config)
         return 1;
     }
     const int code = app.exec();
+#if defined(__SANITIZE_ADDRESS__) && defined(__linux__)
+    keepLoadedLibrariesForLeakReport();
+#endif
     running.reset();
+    // What the scope's teardown cancelled ends before the application goes.
+    drainEventLoop();
     return code;
 }

@@ -1,3 +1,5 @@
+#include "core/state/drain_event_loop.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -8,5 +10,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Vidivo Tests"));
     app.setApplicationName(QStringLiteral("vidivo-tests"));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Work that the last test's teardown cancelled ends from the event loop: let it end before
+    // the application, and the events still queued, go.
+    drainEventLoop();
+    return result;
 }

@@ -1,6 +1,10 @@
 #include "core/offline/database_worker.h"
 
+#include "core/state/resume_later.h"
+
 #include <QMetaObject>
+#include <algorithm>
+#include <utility>
 
 DatabaseWorker::DatabaseWorker(QObject *parent) : QObject(parent)
 {
@@ -16,6 +20,12 @@ DatabaseWorker::~DatabaseWorker()
     m_wake.notify_one();
     m_thread.join();
     m_connection.close();
+    // The deliveries still queued are dropped with this object. Their callers end with an error,
+    // resumed from the event loop once the owner has been destroyed, so their guards see it gone.
+    for (Waiting *waiting : std::exchange(m_waiting, {})) {
+        waiting->error = std::make_exception_ptr(DatabaseClosedError());
+        resumeLater(waiting->handle);
+    }
 }
 
 void DatabaseWorker::post(std::function<void(SqliteConnection &)> job)
@@ -27,11 +37,19 @@ void DatabaseWorker::post(std::function<void(SqliteConnection &)> job)
     m_wake.notify_one();
 }
 
-void DatabaseWorker::resumeOnOwnerThread(std::coroutine_handle<> handle)
+void DatabaseWorker::deliverOnOwnerThread(Waiting *waiting)
 {
-    // Dropped with the worker: a coroutine still waiting then is never resumed.
     QMetaObject::invokeMethod(
-        this, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        this, [this, waiting] { deliver(waiting); }, Qt::QueuedConnection);
+}
+
+void DatabaseWorker::deliver(Waiting *waiting)
+{
+    const auto it = std::find(m_waiting.begin(), m_waiting.end(), waiting);
+    if (it == m_waiting.end())
+        return;
+    m_waiting.erase(it);
+    waiting->handle.resume();
 }
 
 void DatabaseWorker::loop()

@@ -11,12 +11,22 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <type_traits>
+#include <vector>
+
+// The database thread stopped (its owner is being destroyed) before the result of a job arrived.
+class DatabaseClosedError : public std::runtime_error
+{
+public:
+    DatabaseClosedError() : std::runtime_error("The offline database is closed.") {}
+};
 
 // The thread that owns the offline database connection. Jobs run there one at a time, in the
 // order they were given, and are awaited on the caller's event loop, so a long write never
-// blocks a frame. Queued jobs still run when the worker is destroyed.
+// blocks a frame. Queued jobs still run when the worker is destroyed; a caller still waiting for
+// a result then ends with DatabaseClosedError, never waits for ever.
 class DatabaseWorker : public QObject
 {
 public:
@@ -28,7 +38,7 @@ public:
     template <typename R> QCoro::Task<R> run(std::function<R(SqliteConnection &)> job)
     {
         // A named awaiter: g++ 12 mishandles non-trivial temporaries inside co_await.
-        JobAwaiter<R> awaiter{this, std::move(job), std::nullopt, nullptr};
+        JobAwaiter<R> awaiter(this, std::move(job));
         if constexpr (std::is_void_v<R>)
             co_await awaiter;
         else
@@ -36,17 +46,28 @@ public:
     }
 
 private:
-    template <typename R> struct JobAwaiter {
+    // A caller suspended until its job's outcome is delivered (owner thread only).
+    struct Waiting {
+        std::coroutine_handle<> handle;
+        std::exception_ptr error;
+    };
+
+    template <typename R> struct JobAwaiter : Waiting {
         using Stored = std::conditional_t<std::is_void_v<R>, bool, R>;
+        JobAwaiter(DatabaseWorker *w, std::function<R(SqliteConnection &)> j)
+            : worker(w), job(std::move(j))
+        {
+        }
         DatabaseWorker *worker;
         std::function<R(SqliteConnection &)> job;
         std::optional<Stored> result;
-        std::exception_ptr error;
 
         bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle)
+        void await_suspend(std::coroutine_handle<> waiter)
         {
-            worker->post([this, handle](SqliteConnection &db) {
+            handle = waiter;
+            worker->m_waiting.push_back(this);
+            worker->post([this](SqliteConnection &db) {
                 try {
                     if constexpr (std::is_void_v<R>) {
                         job(db);
@@ -57,7 +78,7 @@ private:
                 } catch (...) {
                     error = std::current_exception();
                 }
-                worker->resumeOnOwnerThread(handle);
+                worker->deliverOnOwnerThread(this);
             });
         }
         R await_resume()
@@ -70,7 +91,8 @@ private:
     };
 
     void post(std::function<void(SqliteConnection &)> job);
-    void resumeOnOwnerThread(std::coroutine_handle<> handle);
+    void deliverOnOwnerThread(Waiting *waiting);
+    void deliver(Waiting *waiting);
     void loop();
 
     SqliteConnection m_connection; // used on the worker thread only
@@ -78,5 +100,6 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void(SqliteConnection &)>> m_jobs;
     bool m_stopping = false;
+    std::vector<Waiting *> m_waiting; // owner thread only, in the order the jobs were given
     std::thread m_thread;
 };

@@ -294,6 +294,8 @@ QCoro::Task<> OfflineQueue::openDatabase()
             });
             co_await std::move(update);
         }
+    } catch (const DatabaseClosedError &) {
+        throw; // the queue is gone: nothing left to close
     } catch (...) {
         failure = std::current_exception();
     }

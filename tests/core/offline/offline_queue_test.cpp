@@ -1,3 +1,4 @@
+#include "core/offline/database_worker.h"
 #include "core/offline/offline_data_protector.h"
 #include "core/offline/offline_queue.h"
 #include "core/offline/sealed_envelope.h"
@@ -356,4 +357,37 @@ TEST_F(QueueTest, AFileThatCannotBeOpenedFailsEachCall)
     auto &queue = run.scope.get<OfflineQueue>();
     EXPECT_FALSE(failureOf(queue.getPendingCount()).empty());
     EXPECT_FALSE(failureOf(queue.getPendingCount()).empty());
+}
+
+// A caller still waiting when the worker goes away (its job ran, the result had not reached the
+// event loop yet) ends with an error instead of waiting for ever.
+TEST(DatabaseWorkerTest, CallersStillWaitingWhenTheWorkerGoesEndWithAnError)
+{
+    auto worker = std::make_unique<DatabaseWorker>();
+    struct Outcome {
+        bool ended = false;
+        std::optional<int> value;
+        std::string error;
+    };
+    const auto await = [](DatabaseWorker *w, Outcome *out) -> QCoro::Task<> {
+        try {
+            auto job = w->run<int>([](SqliteConnection &) { return 7; });
+            out->value = co_await std::move(job);
+        } catch (const DatabaseClosedError &e) {
+            out->error = e.what();
+        }
+        out->ended = true;
+    };
+
+    Outcome done;
+    auto first = await(worker.get(), &done);
+    ASSERT_TRUE(waitUntil([&] { return done.ended; }));
+    EXPECT_EQ(done.value, 7) << "a worker that stays answers as usual";
+
+    Outcome waiting;
+    auto second = await(worker.get(), &waiting);
+    worker.reset(); // before the result reaches the event loop
+    ASSERT_TRUE(waitUntil([&] { return waiting.ended; }));
+    EXPECT_EQ(waiting.value, std::nullopt);
+    EXPECT_EQ(waiting.error, "The offline database is closed.");
 }

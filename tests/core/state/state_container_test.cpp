@@ -3,6 +3,7 @@
 #include "core/state/family.h"
 #include "core/state/notifier.h"
 #include "core/state/run_soon.h"
+#include "core/state/signal_or_gone.h"
 #include "support/test_support.h"
 
 #include <QCoroTimer>
@@ -281,6 +282,9 @@ TEST(Family, LoadsPerKeyAndReloadsAfterInvalidate)
     EXPECT_EQ(lengths.peek(QStringLiteral("abc")), nullptr);
     EXPECT_TRUE(lengths.get(QStringLiteral("abc")).isLoading());
     EXPECT_EQ(loads, 3);
+    // The reload ends before the family does.
+    ASSERT_TRUE(waitUntil([&] { return lengths.get(QStringLiteral("abc")).hasData(); }));
+    EXPECT_EQ(lengths.get(QStringLiteral("abc")).value(), 3);
     EXPECT_GE(changes.count(), 3);
 }
 
@@ -302,4 +306,36 @@ TEST(RunSoon, RunsAfterTheCurrentWorkNotDuringIt)
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(ran);
+}
+
+namespace
+{
+// Waits for `sender`'s entryChanged (or its end) and counts how often it ran on.
+QCoro::Task<> awaitChangeOrEnd(FamilyBase *sender, int *resumed)
+{
+    SignalOrGone changed(sender, &FamilyBase::entryChanged);
+    co_await changed;
+    ++*resumed;
+}
+} // namespace
+
+TEST(SignalOrGone, ResumesOnceOnTheSignalOrWhenTheSenderIsDestroyed)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "sender destroyed" : "signal emitted");
+        auto sender = std::make_unique<FamilyBase>();
+        int resumed = 0;
+        auto waiting = awaitChangeOrEnd(sender.get(), &resumed);
+        if (destroy) {
+            sender.reset();
+        } else {
+            Q_EMIT sender->entryChanged(QStringLiteral("first"));
+            Q_EMIT sender->entryChanged(QStringLiteral("second"));
+        }
+        EXPECT_EQ(resumed, 0) << "never from inside the emission";
+        ASSERT_TRUE(waitUntil([&] { return resumed > 0; }));
+        sender.reset(); // a destruction after the signal resumes nothing more
+        QCoreApplication::processEvents();
+        EXPECT_EQ(resumed, 1);
+    }
 }

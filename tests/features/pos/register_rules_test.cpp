@@ -4,6 +4,7 @@
 #include "features/pos/models/pos_screen_rules.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace
 {
@@ -25,13 +26,14 @@ OrderTabsState withBill(OrderTabsState state, const QString &table,
     return state;
 }
 
-const FloorTable *card(const QList<FloorTable> &cards, const QString &name)
+// A copy: the cards are usually a temporary list.
+std::optional<FloorTable> card(const QList<FloorTable> &cards, const QString &name)
 {
     for (const FloorTable &c : cards) {
         if (c.name == name)
-            return &c;
+            return c;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 } // namespace
@@ -85,7 +87,7 @@ TEST(FloorMapRules, CardsShowFreeOccupiedSelectedAndTheBill)
 
     // A single tap's tab has no lines: selected, still free.
     OrderTabsState tapped = tabrules::selectOrCreateTableTab(none, first);
-    const FloorTable *c =
+    std::optional<FloorTable> c =
         card(floormap::cards(plan, tapped.tabs, tapped.selectedTabId, area), first);
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->selected);

@@ -4,6 +4,7 @@
 #include "core/api/selected_store_scope_notifier.h"
 #include "core/platform/app_paths.h"
 #include "core/state/app_scope.h"
+#include "core/state/signal_or_gone.h"
 #include "features/auth/providers/auth_endpoints.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/providers/auth_replies.h"
@@ -11,7 +12,6 @@
 #include "features/auth/providers/enrolled_tenant_id_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QPointer>
 #include <chrono>
@@ -47,8 +47,11 @@ QCoro::Task<bool> AuthNotifier::loginWithPin(QString userId, QString pin)
     // and a request sent under another operator's session would carry that session. A PIN typed
     // while another runs is sent once that one was refused; after a sign-in or a sign-out it is
     // dropped unsent.
-    while (self && self->m_pinSignInRunning)
-        co_await qCoro(self.data(), &AuthNotifier::pinSignInEnded, std::chrono::milliseconds(-1));
+    while (self && self->m_pinSignInRunning) {
+        // Ends too when the notifier is destroyed meanwhile (a plain signal await would not).
+        SignalOrGone ended(self.data(), &AuthNotifier::pinSignInEnded);
+        co_await ended;
+    }
     if (!isCurrent(self, generation))
         co_return false;
     m_pinSignInRunning = true;

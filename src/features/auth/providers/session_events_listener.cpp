@@ -3,10 +3,10 @@
 #include "core/api/http_client.h"
 #include "core/api/http_error.h"
 #include "core/api/http_stream.h"
+#include "core/state/signal_or_gone.h"
 #include "core/state/start_detached.h"
 #include "features/auth/providers/session_event_lines.h"
 
-#include <QCoroSignal>
 #include <QDebug>
 #include <QPointer>
 #include <chrono>
@@ -109,7 +109,9 @@ QCoro::Task<void> SessionEventsListener::cancelAndWait(QString reason)
         m_cancel.reset();
     }
     QPointer<SessionEventsListener> self(this);
-    while (self && self->m_listeners > 0)
-        co_await qCoro(self.data(), &SessionEventsListener::listenerEnded,
-                       std::chrono::milliseconds(-1));
+    while (self && self->m_listeners > 0) {
+        // Not a plain signal await: that would wait for ever for a listener destroyed meanwhile.
+        SignalOrGone ended(self.data(), &SessionEventsListener::listenerEnded);
+        co_await ended;
+    }
 }
