@@ -151,6 +151,55 @@ wait_for "shows $mark /register" 20 || fail "Enter at the store choice did not o
 sleep 1
 shot "register"
 
+# True once the back office has recorded a request whose text (path, query or body) holds $1.
+recorded() { admin "$ADMIN/requests" | grep -q -- "$1"; }
+# True once the register has looked $1 up as a member (GET /api/v1/pos/customers?q=$1).
+member_lookup() { admin "$ADMIN/requests" | tr -d ' \n' | grep -q "\"query\":\[\[\"q\",\"$1\"\]\]"; }
+
+if ((WIN_W >= 1024)); then
+  # Wide layout: grid beside a 380-wide cart.
+  CARD1=(356 255); SKU_FIELD=(750 75)
+else
+  # Narrow layout: the grid alone, the cart behind a floating bar.
+  CARD1=(155 350); SKU_FIELD=(470 75)
+fi
+
+step "add by tap"
+admin -X DELETE "$ADMIN/requests" >/dev/null
+click "${CARD1[@]}"
+sleep 0.5
+shot "added-by-tap"
+if ((WIN_W < 1024)); then
+  # The cart is behind the floating bar; its panel evaluates promotions once it exists.
+  step "the floating cart bar opens the cart"
+  click 300 $((HEIGHT - 108)) # above the bottom navigation bar
+  sleep 1
+  shot "cart-sheet"
+  xdotool key Escape
+  sleep 0.5
+fi
+# Every change of the cart is evaluated for promotions: the tapped product is in the cart.
+wait_for "recorded 'promotions/evaluate'" 20 || fail "a tap on a product card added nothing"
+
+step "add by SKU"
+admin -X DELETE "$ADMIN/requests" >/dev/null
+click "${SKU_FIELD[@]}"
+xdotool type --delay 120 "BAK-CRO-001" # slower than a scanner: typed by hand
+xdotool key Return
+wait_for "recorded 'promotions/evaluate'" 20 || fail "the SKU field added nothing"
+if member_lookup BAK-CRO-001; then fail "a SKU typed by hand was looked up as a member"; fi
+sleep 0.5
+shot "added-by-sku"
+
+step "scanner burst into the SKU field"
+admin -X DELETE "$ADMIN/requests" >/dev/null
+xdotool type --delay 8 "BAK-CRO-001"
+xdotool key --delay 8 Return
+wait_for "member_lookup BAK-CRO-001" 20 || fail "the scanner burst was not looked up as a member first"
+wait_for "recorded 'promotions/evaluate'" 20 || fail "the scanner burst added nothing"
+sleep 0.5
+shot "added-by-scan"
+
 if ((WIN_W < 1024)); then
   step "close (narrow screen)"
   click $((WIN_W - 23)) 18 # the title bar's close button

@@ -237,6 +237,8 @@ Item {
         property real fraction: 0.85
 
         objectName: "cartSheet"
+        // Takes the keyboard while open, so Escape closes it.
+        focus: true
         parent: T.Overlay.overlay
         modal: true
         x: 0
