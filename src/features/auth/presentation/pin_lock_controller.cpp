@@ -3,6 +3,7 @@
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
 #include "core/state/operation.h"
+#include "features/auth/models/pin_keypad_key.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/auth/providers/pin_length_notifier.h"
@@ -168,26 +169,10 @@ void PinLockController::pressKey(const QString &key)
 
 bool PinLockController::handleKey(int key, bool autoRepeat)
 {
-    if (autoRepeat)
-        return false;
-    switch (key) {
-    case Qt::Key_Backspace:
-        pressKey(QStringLiteral("back"));
-        return true;
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-    case Qt::Key_Clear:
-        pressKey(QStringLiteral("C"));
-        return true;
-    default:
-        break;
-    }
-    // The numeric keypad sends the same key codes with Qt::KeypadModifier.
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        pressKey(QString(QChar(u'0' + (key - Qt::Key_0))));
-        return true;
-    }
-    return false;
+    const std::optional<QString> pressed = pinKeypadKey(key, autoRepeat);
+    if (pressed)
+        pressKey(*pressed);
+    return pressed.has_value();
 }
 
 void PinLockController::cancel()

@@ -2,6 +2,7 @@
 
 #include "core/api/http_client.h"
 #include "core/state/app_scope.h"
+#include "features/auth/models/pin_keypad_key.h"
 #include "features/auth/providers/pin_length_notifier.h"
 #include "features/pos/providers/approval_prompt.h"
 #include "features/pos/providers/pin_override_prompt.h"
@@ -136,26 +137,10 @@ void PinOverrideController::pressKey(const QString &key)
 
 bool PinOverrideController::handleKey(int key, bool autoRepeat)
 {
-    if (autoRepeat)
-        return false;
-    switch (key) {
-    case Qt::Key_Backspace:
-        pressKey(QStringLiteral("back"));
-        return true;
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-    case Qt::Key_Clear:
-        pressKey(QStringLiteral("C"));
-        return true;
-    default:
-        break;
-    }
-    // The numeric keypad sends the same key codes with Qt::KeypadModifier.
-    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        pressKey(QString(QChar(u'0' + (key - Qt::Key_0))));
-        return true;
-    }
-    return false;
+    const std::optional<QString> pressed = pinKeypadKey(key, autoRepeat);
+    if (pressed)
+        pressKey(*pressed);
+    return pressed.has_value();
 }
 
 void PinOverrideController::dismiss()
