@@ -6,6 +6,7 @@
 #include "core/api/network_reply_ptr.h"
 #include "core/api/tls_configuration.h"
 #include "core/state/app_scope.h"
+#include "core/state/signal_or_gone.h"
 #include "core/state/state_error.h"
 
 #include <QCoroNetworkReply>
@@ -214,7 +215,12 @@ QCoro::Task<HttpReply> HttpClient::sendForReply(QByteArray verb, QString path, H
         options.cancel->track(reply.get());
 
     QPointer<HttpClient> self(this);
-    co_await reply.get();
+    if (!reply->isFinished()) {
+        // Also resumes when the client, and the reply with it, goes while the request runs: the
+        // caller then ends with a cancellation instead of waiting for ever.
+        SignalOrGone finished(reply.get(), &QNetworkReply::finished);
+        co_await finished;
+    }
     if (!self || !reply.get())
         throw HttpError(HttpErrorKind::Cancelled, std::nullopt, nullptr,
                         QNetworkReply::OperationCanceledError, QStringLiteral("client closed"));

@@ -87,20 +87,37 @@ AbstractButton {
             }
 
             // Decoded off the GUI thread at the size it is drawn, kept in the image cache. Asked
-            // for once the layout gave the area its size (not first at the natural size).
+            // for once the layout has settled (not at each step of it): Qt 6.4 can crash when an
+            // image is asked for again at a new size while its first load is still running.
             Image {
                 id: image
+
+                // The laid-out size, taken once the current layout pass is over.
+                property var wanted: Qt.size(0, 0)
+
+                function settle() {
+                    if (width > 0 && height > 0)
+                        wanted = Qt.size(Math.round(width), Math.round(height))
+                }
 
                 objectName: "productImage"
                 anchors.fill: parent
                 visible: status === Image.Ready
-                source: width > 0 && height > 0 ? card.imageUrl : ""
+                source: wanted.width > 0 ? card.imageUrl : ""
                 asynchronous: true
                 cache: true
                 fillMode: Image.PreserveAspectCrop
-                sourceSize.width: width
-                sourceSize.height: height
+                sourceSize: wanted
+                onWidthChanged: settleTimer.restart()
+                onHeightChanged: settleTimer.restart()
                 clip: true
+
+                Timer {
+                    id: settleTimer
+
+                    interval: 0
+                    onTriggered: image.settle()
+                }
             }
             AppIcon {
                 objectName: "productIcon"
