@@ -31,13 +31,16 @@ namespace
 {
 
 // Signs out a token that was issued to a sign-in the terminal gave up. The shared client sends
-// only the current session's token, so this one goes out through a client of its own.
-QCoro::Task<void> endAbandonedSession(AppScope &scope, ApiSession session)
+// only the current session's token, so this one goes out through a client of its own, owned by
+// `owner`: a sign-out still running when the program ends goes with it, and this coroutine then
+// ends with a cancellation instead of waiting for ever.
+QCoro::Task<void> endAbandonedSession(AppScope &scope, QObject *owner, ApiSession session)
 {
-    auto owner = std::make_unique<ApiSessionNotifier>(scope);
-    owner->set(std::move(session));
-    auto client = std::make_unique<HttpClient>(scope.get<HttpClientConfig>(), *owner);
-    owner.release()->setParent(client.get());
+    auto *holder = new ApiSessionNotifier(scope);
+    holder->set(std::move(session));
+    QPointer<HttpClient> client = new HttpClient(scope.get<HttpClientConfig>(), *holder);
+    client->setParent(owner);
+    holder->setParent(client);
     try {
         co_await client->post(kLogoutPath);
     } catch (const HttpError &e) {
@@ -47,7 +50,8 @@ QCoro::Task<void> endAbandonedSession(AppScope &scope, ApiSession session)
         qWarning().noquote() << "Failed to sign out an abandoned sign-in on Vuveror:" << e.what();
     }
     // Not deleted inside the signal of its own reply.
-    client.release()->deleteLater();
+    if (client)
+        client->deleteLater();
 }
 
 } // namespace
@@ -117,7 +121,7 @@ bool AuthNotifier::installSignIn(quint64 &generation, ApiSession session)
     // A sign-out since the attempt began ends it. A newer sign-in does not: the server keeps the
     // session it issued last, so the last token to arrive is the one to hold.
     if (m_lastSignOut > generation) {
-        startDetached(endAbandonedSession(scope(), std::move(session)),
+        startDetached(endAbandonedSession(scope(), this, std::move(session)),
                       QStringLiteral("Failed to sign out an abandoned sign-in"));
         return false;
     }
