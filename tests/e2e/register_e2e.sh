@@ -200,6 +200,28 @@ wait_for "recorded 'promotions/evaluate'" 20 || fail "the scanner burst added no
 sleep 0.5
 shot "added-by-scan"
 
+if ((WIN_W >= 1024)); then
+  step "attach a member by scanning a member card"
+  admin -X DELETE "$ADMIN/requests" >/dev/null
+  xdotool type --delay 8 "MBR-1002"
+  xdotool key --delay 8 Return
+  wait_for "member_lookup MBR-1002" 20 || fail "the member card was not looked up"
+  # The attached member changes the order, which is evaluated again.
+  wait_for "recorded 'promotions/evaluate'" 20 || fail "the member was not attached"
+  sleep 0.5
+  shot "member-attached"
+
+  step "a new tab, then back to the first"
+  click 1255 60 # "New Tab (Hold Order)"
+  sleep 0.5
+  shot "new-tab"
+  admin -X DELETE "$ADMIN/requests" >/dev/null
+  click 936 60 # "Tab 1"
+  wait_for "recorded 'promotions/evaluate'" 20 || fail "switching back to the first tab showed nothing"
+  sleep 0.5
+  shot "first-tab-again"
+fi
+
 if ((WIN_W < 1024)); then
   step "close (narrow screen)"
   click $((WIN_W - 23)) 18 # the title bar's close button
