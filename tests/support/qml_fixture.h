@@ -4,8 +4,10 @@
 #include "core/state/app_scope.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -63,6 +65,20 @@ protected:
             return nullptr;
         QObject *start = window() ? static_cast<QObject *>(window()->contentItem()) : root.get();
         return qobject_cast<T *>(search(start, QString::fromLatin1(name)));
+    }
+
+    // Saves the window as <VIDIVO_SCREENSHOT_DIR>/<name>.png when that directory is given, after
+    // popups and the message bar have finished their transitions.
+    void shoot(const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("VIDIVO_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        QDir().mkpath(dir);
+        QTest::qWait(350);
+        const QImage image = window()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
     // Clicks the centre of `item` with the left button.

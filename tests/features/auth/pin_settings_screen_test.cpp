@@ -146,18 +146,6 @@ protected:
     }
     MessageBarNotifier &bar() { return scope.get<MessageBarNotifier>(); }
 
-    // Saves the window as build/dev/screenshots/<name>.png when the directory is given.
-    void shoot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("VIDIVO_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QTest::qWait(350); // popups and the message bar finish their transitions
-        const QImage image = window()->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
     void resize(int width, int height)
     {
         window()->resize(width, height);

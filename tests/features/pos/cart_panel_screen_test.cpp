@@ -146,18 +146,6 @@ protected:
         tap("cartDiscountButton");
         ASSERT_TRUE(waitUntil([this] { return opened("discountDialog"); }));
     }
-
-    void shoot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("VIDIVO_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QTest::qWait(350);
-        const QImage image = window()->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
 };
 
 TEST_F(CartPanelScreenTest, TabsBarSelectsAddsClosesAndRenames)

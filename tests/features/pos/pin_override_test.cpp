@@ -281,19 +281,6 @@ class PinOverrideDialogTest : public PinOverrideTest
 {
 protected:
     static void SetUpTestSuite() { loadAppFonts(); }
-
-    // Saves the window as <VIDIVO_SCREENSHOT_DIR>/<name>.png when the directory is given.
-    void shoot(const QString &name)
-    {
-        const QString dir = qEnvironmentVariable("VIDIVO_SCREENSHOT_DIR");
-        if (dir.isEmpty())
-            return;
-        QDir().mkpath(dir);
-        QTest::qWait(350);
-        const QImage image = window()->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
-    }
 };
 
 TEST_F(PinOverrideDialogTest, KeysEscapeKeypadAndClickOutside)
