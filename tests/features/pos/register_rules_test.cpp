@@ -145,6 +145,10 @@ TEST(PosScreenRules, GateMainAreaAndLayout)
     EXPECT_TRUE(posscreen::showsFloorMap(tables, true));
     EXPECT_FALSE(posscreen::showsFloorMap(tables, false));
 
+    EXPECT_TRUE(posscreen::floatingBarShown(899, false));
+    EXPECT_FALSE(posscreen::floatingBarShown(899, true));
+    EXPECT_FALSE(posscreen::floatingBarShown(900, false));
+
     EXPECT_TRUE(posscreen::isWide(900));
     EXPECT_FALSE(posscreen::isWide(899));
     EXPECT_FALSE(posscreen::isWide(899.5));
@@ -162,4 +166,21 @@ TEST(PosScreenRules, FloatingBarTexts)
     EXPECT_EQ(posscreen::itemsAddedText(posscreen::itemCount(lines)), "7 Items Added");
     EXPECT_EQ(posscreen::viewCartText(6.6), "View Cart ($6.60)");
     EXPECT_EQ(posscreen::itemCount({}), 0);
+}
+
+TEST(PosScreenRules, SheetDragsBetweenHalfAndNineteenTwentieths)
+{
+    struct Row {
+        const char *name;
+        double start, dragY, height, fraction;
+    };
+    for (const Row &row :
+         {Row{"no drag", 0.85, 0, 800, 0.85}, Row{"up by 80 of 800", 0.85, -80, 800, 0.95},
+          Row{"far up stops at 95 %", 0.85, -400, 800, 0.95},
+          Row{"down by 200 of 800", 0.85, 200, 800, 0.6},
+          Row{"far down stops at 50 %", 0.85, 700, 800, 0.5},
+          Row{"no height yet", 0.85, 100, 0, 0.85}}) {
+        EXPECT_NEAR(posscreen::sheetFraction(row.start, row.dragY, row.height), row.fraction, 1e-9)
+            << row.name;
+    }
 }

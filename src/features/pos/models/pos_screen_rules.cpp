@@ -2,6 +2,8 @@
 
 #include "core/format/money_text.h"
 
+#include <algorithm>
+
 namespace posscreen
 {
 
@@ -18,6 +20,17 @@ bool showsFloorMap(const FeatureSet &features, bool tablesShown)
 bool isWide(double width)
 {
     return width >= kWideFrom;
+}
+
+bool floatingBarShown(double width, bool cartEmpty)
+{
+    return !isWide(width) && !cartEmpty;
+}
+
+double sheetFraction(double startFraction, double dragY, double height)
+{
+    const double wanted = height > 0 ? startFraction - dragY / height : startFraction;
+    return std::clamp(wanted, 0.5, 0.95);
 }
 
 qint64 itemCount(const QList<CartItem> &lines)

@@ -20,6 +20,13 @@ inline constexpr double kCartWidth = 380;
 // The floor map in table service while the tables are shown; the product grid otherwise.
 [[nodiscard]] bool showsFloorMap(const FeatureSet &features, bool tablesShown);
 [[nodiscard]] bool isWide(double width);
+// The floating cart bar (and the room kept for it): narrow windows with lines in the cart.
+[[nodiscard]] bool floatingBarShown(double width, bool cartEmpty);
+
+// The cart sheet's share of the window's height: at first, and while its handle is dragged
+// (`dragY` down from where the drag began at `startFraction`, in a window `height` high).
+inline constexpr double kSheetInitial = 0.85;
+[[nodiscard]] double sheetFraction(double startFraction, double dragY, double height);
 // The sum of the lines' quantities.
 [[nodiscard]] qint64 itemCount(const QList<CartItem> &lines);
 // "<n> Items Added".

@@ -12,6 +12,7 @@ Item {
     objectName: "posScreen"
 
     readonly property bool wide: controller.isWide(width)
+    readonly property bool barShown: controller.floatingBarShown(width, controller.cartEmpty)
 
     // The cart's Charge: the sheet of narrow windows closes first, then checkout opens.
     function charge() {
@@ -121,7 +122,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // Room for the floating bar, so it never hides the last row.
-                Layout.bottomMargin: !screen.wide && !controller.cartEmpty ? 72 : 0
+                Layout.bottomMargin: screen.barShown ? 72 : 0
             }
             Rectangle {
                 visible: screen.wide
@@ -147,7 +148,7 @@ Item {
             id: cartBar
 
             objectName: "floatingCartBar"
-            visible: !screen.wide && !controller.cartEmpty
+            visible: screen.barShown
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
@@ -234,7 +235,7 @@ Item {
     Popup {
         id: cartSheet
 
-        property real fraction: 0.85
+        property real fraction: controller.sheetInitial
 
         objectName: "cartSheet"
         // Takes the keyboard while open, so Escape closes it.
@@ -246,7 +247,7 @@ Item {
         height: parent ? parent.height * fraction : 0
         y: parent ? parent.height - height : 0
         padding: 0
-        onAboutToShow: fraction = 0.85
+        onAboutToShow: fraction = controller.sheetInitial
 
         enter: Transition {
             NumberAnimation {
@@ -298,12 +299,12 @@ Item {
                     target: null
                     yAxis.enabled: true
                     xAxis.enabled: false
-                    property real startFraction: 0.85
+                    property real startFraction: controller.sheetInitial
                     onActiveChanged: if (active) startFraction = cartSheet.fraction
                     onTranslationChanged: {
-                        const h = cartSheet.parent ? cartSheet.parent.height : 1
-                        cartSheet.fraction = Math.max(0.5, Math.min(0.95,
-                                                  startFraction - translation.y / h))
+                        cartSheet.fraction = controller.sheetFraction(
+                                    startFraction, translation.y,
+                                    cartSheet.parent ? cartSheet.parent.height : 0)
                     }
                 }
             }

@@ -19,9 +19,24 @@ double PosScreenController::cartWidth()
     return posscreen::kCartWidth;
 }
 
+double PosScreenController::sheetInitial()
+{
+    return posscreen::kSheetInitial;
+}
+
 bool PosScreenController::isWide(double width) const
 {
     return posscreen::isWide(width);
+}
+
+bool PosScreenController::floatingBarShown(double width, bool cartEmpty) const
+{
+    return posscreen::floatingBarShown(width, cartEmpty);
+}
+
+double PosScreenController::sheetFraction(double startFraction, double dragY, double height) const
+{
+    return posscreen::sheetFraction(startFraction, dragY, height);
 }
 
 void PosScreenController::onAttached(AppScope &scope)

@@ -18,6 +18,7 @@ class PosScreenController : public ScopedController
     Q_PROPERTY(QString viewCartText READ viewCartText NOTIFY changed)
     Q_PROPERTY(double wideFrom READ wideFrom CONSTANT)
     Q_PROPERTY(double cartWidth READ cartWidth CONSTANT)
+    Q_PROPERTY(double sheetInitial READ sheetInitial CONSTANT)
 public:
     explicit PosScreenController(QObject *parent = nullptr);
 
@@ -28,8 +29,11 @@ public:
     const QString &viewCartText() const { return m_viewCartText; }
     static double wideFrom();
     static double cartWidth();
+    static double sheetInitial();
 
     Q_INVOKABLE bool isWide(double width) const;
+    Q_INVOKABLE bool floatingBarShown(double width, bool cartEmpty) const;
+    Q_INVOKABLE double sheetFraction(double startFraction, double dragY, double height) const;
 
 Q_SIGNALS:
     void changed();
