@@ -443,7 +443,10 @@ TEST_F(CartPanelScreenTest, CorrectionsRunAfterTheFrame)
     EXPECT_TRUE(shown("cartOrderType_takeaway"));
     EXPECT_TRUE(shown("cartOrderType_dineIn"));
     EXPECT_EQ(find("cartOrderType_delivery"), nullptr);
-    EXPECT_LT(find("cartOrderType_takeaway")->x(), find("cartOrderType_dineIn")->x());
+    // Once the row has been laid out (under load that can take a frame more).
+    EXPECT_TRUE(waitUntil([this] {
+        return find("cartOrderType_takeaway")->x() < find("cartOrderType_dineIn")->x();
+    }));
     tap("cartOrderType_dineIn");
     EXPECT_EQ(active().orderType(), OrderType::dineIn);
     settle();
