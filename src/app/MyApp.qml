@@ -18,6 +18,7 @@ T.ApplicationWindow {
     property QtObject windowStyle: null
     readonly property string currentPath: Router.currentPath
     readonly property bool firstFrameShown: FirstFrame.shown
+    readonly property bool updateDialogOpen: UpdateGate.dialogOpen
 
     function prepareStyle() {
         if (!windowStyle)
@@ -45,6 +46,10 @@ T.ApplicationWindow {
 
     onCurrentPathChanged: showPage()
     onFirstFrameShownChanged: prepareStyle()
+    onUpdateDialogOpenChanged: {
+        if (updateDialogOpen)
+            prepareStyle()
+    }
     Component.onCompleted: showPage()
 
     // The same component while the path stays in one place (login, lock or the shell), so a
@@ -59,4 +64,11 @@ T.ApplicationWindow {
     }
 
     MessageBarHost {}
+
+    // Above every page, the lock and sign-in pages included; made only when an update is offered.
+    Loader {
+        objectName: "updateDialogLoader"
+        active: root.updateDialogOpen
+        source: "UpdateDialog.qml"
+    }
 }

@@ -2,5 +2,5 @@
 
 int main(int argc, char **argv)
 {
-    return runApplication(argc, argv, compiledHttpClientConfig());
+    return runApplication(argc, argv, compiledHttpClientConfig(), compiledDesktopUpdaterConfig());
 }

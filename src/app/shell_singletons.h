@@ -7,6 +7,7 @@
 #include "core/state/app_scope.h"
 #include "core/state/qml_singleton.h"
 #include "core/theme/theme_palette.h"
+#include "core/update/desktop_update_gate.h"
 #include "features/pos/providers/theme_mode_notifier.h"
 
 #include <QDebug>
@@ -27,6 +28,19 @@ public:
     static ThemeModeNotifier *create(QQmlEngine *, QJSEngine *engine)
     {
         return scopedSingleton<ThemeModeNotifier>(engine);
+    }
+};
+
+// The update offer and its dialog's state, as the QML singleton UpdateGate.
+struct UpdateGateSingleton {
+    Q_GADGET
+    QML_FOREIGN(DesktopUpdateGate)
+    QML_NAMED_ELEMENT(UpdateGate)
+    QML_SINGLETON
+public:
+    static DesktopUpdateGate *create(QQmlEngine *, QJSEngine *engine)
+    {
+        return scopedSingleton<DesktopUpdateGate>(engine);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "core/state/app_scope.h"
 #include "core/state/drain_event_loop.h"
 #include "core/state/state_error.h"
+#include "core/update/desktop_update_gate.h"
 #include "features/pos/providers/local_sync_tabs_binding.h"
 #include "features/pos/providers/theme_mode_notifier.h"
 
@@ -103,6 +104,8 @@ void startAfterFirstFrame(QQuickWindow &window, AppScope &scope)
         scope.get<FirstFrameNotifier>().markShown();
         scope.get<OfflineSyncService>();
         scope.get<LocalSyncTabsBinding>();
+        if (scope.find<DesktopUpdaterConfig>())
+            scope.get<DesktopUpdateGate>().start();
     };
     // frameSwapped comes from the render thread; the services belong to the GUI thread.
     QObject::connect(
@@ -143,19 +146,24 @@ RunningApp::~RunningApp()
     m_scope.reset();
 }
 
-std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &config)
+std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &config,
+                                      std::optional<DesktopUpdaterConfig> updater)
 {
     validateDesktopConfiguration(config.baseUrl);
-    return RunningApp::open(role, config);
+    return RunningApp::open(role, config, std::move(updater));
 }
 
-std::unique_ptr<RunningApp> RunningApp::open(AppRole role, const HttpClientConfig &config)
+std::unique_ptr<RunningApp> RunningApp::open(AppRole role, const HttpClientConfig &config,
+                                             std::optional<DesktopUpdaterConfig> updater)
 {
     auto running = std::make_unique<RunningApp>();
     running->m_scope = std::make_unique<AppScope>();
     AppScope &scope = *running->m_scope;
     const RealPlatform platform = installRealPlatform(scope);
     scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(config));
+    if (updater && role == AppRole::Register)
+        scope.provide<DesktopUpdaterConfig>(
+            std::make_unique<DesktopUpdaterConfig>(std::move(*updater)));
 
     // The register's customer-display server will start here, listening before the first page.
     if (role == AppRole::Register) {
@@ -198,7 +206,8 @@ std::unique_ptr<RunningApp> RunningApp::open(AppRole role, const HttpClientConfi
     return running;
 }
 
-int runApplication(int &argc, char **argv, const HttpClientConfig &config)
+int runApplication(int &argc, char **argv, const HttpClientConfig &config,
+                   const DesktopUpdaterConfig &updater)
 {
     QApplication app(argc, argv);
     const AppRole role = appRoleFromArguments(app.arguments());
@@ -207,7 +216,7 @@ int runApplication(int &argc, char **argv, const HttpClientConfig &config)
         // A refused build stops here, before the fonts and the graphics driver start loading.
         validateDesktopConfiguration(config.baseUrl);
         configureApplication(app, role);
-        running = RunningApp::open(role, config);
+        running = RunningApp::open(role, config, updater);
     } catch (const StateError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

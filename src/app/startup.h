@@ -10,6 +10,7 @@
 #include <QSize>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class AppScope;
 class QApplication;
@@ -37,9 +38,12 @@ public:
 private:
     // Opens the role's window for a configuration already validated: by startRole, or by
     // runApplication before it configures the application.
-    friend std::unique_ptr<RunningApp> startRole(AppRole, const HttpClientConfig &);
-    friend int runApplication(int &, char **, const HttpClientConfig &);
-    static std::unique_ptr<RunningApp> open(AppRole role, const HttpClientConfig &config);
+    friend std::unique_ptr<RunningApp> startRole(AppRole, const HttpClientConfig &,
+                                                 std::optional<DesktopUpdaterConfig>);
+    friend int runApplication(int &, char **, const HttpClientConfig &,
+                              const DesktopUpdaterConfig &);
+    static std::unique_ptr<RunningApp> open(AppRole role, const HttpClientConfig &config,
+                                            std::optional<DesktopUpdaterConfig> updater);
 
     std::unique_ptr<AppScope> m_scope;
     // The engine's network access (remote images); outlives the engine.
@@ -57,8 +61,11 @@ inline constexpr std::chrono::milliseconds kServicesStartLimit{1000};
 QRect initialWindowGeometry(QSize wanted, QRect available);
 
 // Validates the configuration and opens the role's window. Throws StateError when the
-// configuration is refused (nothing is shown then).
-std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &config);
+// configuration is refused (nothing is shown then). With an updater configuration the register
+// looks for updates once its first frame is on screen and every 4 hours.
+std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &config,
+                                      std::optional<DesktopUpdaterConfig> updater = std::nullopt);
 
 // The whole program with the given build settings: returns the process exit code.
-int runApplication(int &argc, char **argv, const HttpClientConfig &config);
+int runApplication(int &argc, char **argv, const HttpClientConfig &config,
+                   const DesktopUpdaterConfig &updater);

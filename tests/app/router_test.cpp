@@ -2,6 +2,8 @@
 #include "core/api/http_client_config.h"
 #include "core/platform/fakes/fake_platform.h"
 #include "core/state/app_scope.h"
+#include "core/update/desktop_update_gate.h"
+#include "core/update/desktop_updater_config.h"
 #include "dev_backoffice/dev_backoffice.h"
 #include "features/auth/providers/auth_notifier.h"
 #include "support/qml_fixture.h"
@@ -9,6 +11,7 @@
 #include "support/test_support.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -144,6 +147,58 @@ TEST_F(RegisterWindowTest, ShowsTheRoutersPageAndKeepsTheOneStillShown)
     QMetaObject::invokeMethod(page(), "logoutRequested");
     EXPECT_TRUE(waitUntil([this] { return page()->objectName() == "loginScreen"; }));
     EXPECT_FALSE(auth.storesKnown());
+}
+
+// The update dialog over the sign-in page: optional offers close by "Later" or Escape, a required
+// one by nothing but an installation.
+TEST_F(RegisterWindowTest, UpdateDialogOffersOptionalAndRequiredUpdates)
+{
+    scope.provide<DesktopUpdaterConfig>(
+        std::make_unique<DesktopUpdaterConfig>(DesktopUpdaterConfig::fromBuildSettings(
+            QString::fromStdString(sharedBackoffice().releasePublicKey()), {}, {})));
+    QQuickWindow *win = load("import Vidivo\nMyApp {}");
+    ASSERT_TRUE(win);
+    DesktopUpdateGate &gate = scope.get<DesktopUpdateGate>();
+    const auto dialogVisible = [this] {
+        auto *dialog = find<QObject>("updateDialog");
+        return dialog && dialog->property("opened").toBool();
+    };
+    const auto visibleItem = [this](const char *name) {
+        auto *item = find(name);
+        return item && item->isVisible();
+    };
+
+    struct Case {
+        const char *decision;
+        const char *title;
+        bool later;
+    };
+    const Case cases[] = {
+        {"optional", "POS update available", true},
+        {"required", "POS update required", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.decision);
+        sharedBackoffice().setReleaseOffer(c.decision, "1.0.2");
+        runTask(gate.check());
+        ASSERT_TRUE(waitUntil(dialogVisible));
+        EXPECT_EQ(find("updateDialogTitle")->property("text").toString(),
+                  QString::fromLatin1(c.title));
+        EXPECT_EQ(find("updateVersionText")->property("text").toString(),
+                  "Version 1.0.2 is ready to install.");
+        EXPECT_EQ(visibleItem("updateLaterButton"), c.later);
+        EXPECT_EQ(find("updateInstallButton")->property("text").toString(), "Download and install");
+        shoot(QStringLiteral("update_dialog_%1").arg(QString::fromLatin1(c.decision)));
+
+        // Escape and a click outside the dialog.
+        QTest::keyClick(win, Qt::Key_Escape);
+        QTest::mouseClick(win, Qt::LeftButton, Qt::NoModifier, QPoint(5, win->height() - 5));
+        QTest::qWait(300);
+        EXPECT_EQ(gate.dialogOpen(), !c.later);
+        EXPECT_EQ(dialogVisible(), !c.later);
+    }
+    // A required offer stays until the installation ends the program.
+    EXPECT_FALSE(gate.postpone());
 }
 
 } // namespace

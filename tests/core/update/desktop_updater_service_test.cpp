@@ -7,7 +7,10 @@
 #include "core/platform/fakes/fake_platform.h"
 #include "core/platform/fakes/fake_process_launcher.h"
 #include "core/state/app_scope.h"
+#include "core/state/drain_event_loop.h"
 #include "core/state/error_text.h"
+#include "core/state/state_error.h"
+#include "core/update/desktop_update_gate.h"
 #include "core/update/desktop_update_rules.h"
 #include "core/update/desktop_updater_config.h"
 #include "core/update/desktop_updater_service.h"
@@ -21,6 +24,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -641,6 +645,125 @@ TEST_F(DesktopUpdaterTest, AFailedInstalledReportKeepsTheMarker)
     bo().clearFaults();
     runTask(updater().reportCompletedInstallation(kDevice));
     EXPECT_FALSE(QFileInfo::exists(markerPath()));
+}
+
+// ---- the gate: when it asks, and the dialog's state ----
+
+class DesktopUpdateGateTest : public DesktopUpdaterTest
+{
+protected:
+    DesktopUpdateGate &gate() { return scope.get<DesktopUpdateGate>(); }
+    std::size_t checks() const { return bo().updateReports().size(); }
+    // Lets a check that time would have started reach the server, if one was started.
+    void settle()
+    {
+        QTest::qWait(150);
+        drainEventLoop();
+    }
+};
+
+TEST_F(DesktopUpdateGateTest, AsksAtStartAndEvery4HoursAndNeverOpensASecondDialog)
+{
+    bo().setReleaseOffer("optional", "1.0.2");
+    gate().start();
+    ASSERT_TRUE(waitUntil([&] { return gate().dialogOpen(); }, 10s));
+    EXPECT_EQ(checks(), 1u);
+    EXPECT_EQ(gate().title(), "POS update available");
+    EXPECT_EQ(gate().versionText(), "Version 1.0.2 is ready to install.");
+    EXPECT_TRUE(gate().canPostpone());
+    EXPECT_EQ(gate().progressValue(), -1);
+
+    // Another check while the dialog is open asks but opens nothing new.
+    SignalCounter changes(&gate(), &DesktopUpdateGate::changed);
+    runTask(gate().check());
+    EXPECT_EQ(checks(), 2u);
+    EXPECT_EQ(changes.count(), 0);
+
+    EXPECT_TRUE(gate().postpone());
+    EXPECT_FALSE(gate().dialogOpen());
+    platform.clock->advance(DesktopUpdateGate::kCheckInterval - 1s);
+    settle();
+    EXPECT_EQ(checks(), 2u);
+    EXPECT_FALSE(gate().dialogOpen());
+    platform.clock->advance(1s);
+    EXPECT_TRUE(waitUntil([&] { return gate().dialogOpen(); }, 10s));
+    EXPECT_EQ(checks(), 3u);
+}
+
+TEST_F(DesktopUpdateGateTest, ARequiredUpdateCannotBePostponedAndNoReleaseShowsNothing)
+{
+    bo().setReleaseOffer("none");
+    runTask(gate().check());
+    EXPECT_FALSE(gate().dialogOpen());
+    EXPECT_FALSE(gate().postpone());
+
+    bo().setReleaseOffer("required", "1.0.3");
+    runTask(gate().check());
+    ASSERT_TRUE(gate().dialogOpen());
+    EXPECT_TRUE(gate().required());
+    EXPECT_EQ(gate().title(), "POS update required");
+    EXPECT_FALSE(gate().canPostpone());
+    EXPECT_FALSE(gate().postpone());
+    EXPECT_TRUE(gate().dialogOpen());
+}
+
+TEST_F(DesktopUpdateGateTest, AFailedCheckAtStartIsRetriedOnlyAtTheNextTick)
+{
+    bo().setReleaseOffer("optional");
+    bo().refuseAll(true);
+    LogCapture log;
+    gate().start();
+    ASSERT_TRUE(waitUntil([&] { return log.joined().contains("Update check failed"); }, 10s));
+    EXPECT_FALSE(gate().dialogOpen());
+
+    bo().refuseAll(false);
+    platform.clock->advance(DesktopUpdateGate::kCheckInterval - 1min);
+    settle();
+    EXPECT_EQ(checks(), 0u);
+    platform.clock->advance(1min);
+    EXPECT_TRUE(waitUntil([&] { return gate().dialogOpen(); }, 10s));
+    EXPECT_EQ(checks(), 1u);
+}
+
+TEST_F(DesktopUpdateGateTest, AFailedInstallShowsItsTextAndCanBeTriedAgain)
+{
+    bo().setReleaseOffer("optional", "1.0.2", "checksum");
+    runTask(gate().check());
+    ASSERT_TRUE(gate().dialogOpen());
+    answerAuthenticode("Valid|");
+
+    gate().install();
+    EXPECT_TRUE(gate().downloading());
+    EXPECT_EQ(gate().progressValue(), 0);
+    EXPECT_FALSE(gate().canPostpone()); // no "Later" while it downloads
+    EXPECT_FALSE(gate().postpone());
+    ASSERT_TRUE(waitUntil([&] { return !gate().downloading(); }, 20s));
+    EXPECT_EQ(gate().errorText(), "Bad state: Installer checksum verification failed.");
+    EXPECT_EQ(gate().progressValue(), -1);
+    EXPECT_TRUE(gate().canPostpone());
+
+    // Again, with a sound installer now: from the manifest on, to the installer's start.
+    bo().setReleaseOffer("optional", "1.0.2");
+    EXPECT_TRUE(gate().postpone());
+    runTask(gate().check());
+    ASSERT_TRUE(gate().dialogOpen());
+    gate().install();
+    EXPECT_EQ(gate().errorText(), "");
+    EXPECT_TRUE(waitUntil([&] { return platform.clock->pendingSleepers() > 0; }, 20s));
+    platform.clock->advance(DesktopUpdaterService::kExitDelay);
+    EXPECT_TRUE(waitUntil([&] { return !platform.processes->exitRequests.isEmpty(); }, 5s));
+    EXPECT_EQ(platform.processes->detachedStarts.size(), 1);
+    EXPECT_TRUE(gate().downloading()); // the program ends; the dialog stays as it is
+}
+
+TEST(DesktopUpdateGateText, UpdaterRefusalsReadBadStateOthersTheirOwnText)
+{
+    const auto text = [](auto failure) {
+        return DesktopUpdateGate::failureText(std::make_exception_ptr(failure));
+    };
+    EXPECT_EQ(text(StateError(QStringLiteral("Update manifest signature is invalid."))),
+              "Bad state: Update manifest signature is invalid.");
+    EXPECT_EQ(text(std::runtime_error("Connection refused")), "Connection refused");
 }
 
 } // namespace

@@ -127,6 +127,15 @@ ApiReply Workspace::handle(const ApiRequest &r)
         {"GET", "/api/v1/ims/catalog/products", false},
         {"GET", "/api/v1/ims/inventory/balances", false},
     };
+    // A register asks for updates from its sign-in page too: without a token the check is
+    // answered for an unknown user; a token, when sent, must be valid.
+    if (p == "/api/v1/desktop-updates/check" && r.header("authorization").empty()) {
+        CallerScope anonymous;
+        anonymous.baseUrl = r.baseUrl;
+        ApiReply reply = operations_.handle(r, anonymous);
+        dirty_ = dirty_ || reply.status < 300;
+        return reply;
+    }
     if (StoreOperations::handles(p)) {
         Caller caller;
         if (auto refused = authenticate(r, caller)) {

@@ -18,8 +18,8 @@ bool CustomerDisplayServer::start()
 {
     if (isListening())
         return true;
-    auto *server = new QWebSocketServer(QStringLiteral("Vidivo POS"),
-                                        QWebSocketServer::NonSecureMode, this);
+    auto *server =
+        new QWebSocketServer(QStringLiteral("Vidivo POS"), QWebSocketServer::NonSecureMode, this);
     if (!server->listen(m_config.address, m_config.port)) {
         qDebug().noquote() << "Failed to start WebSocket Server: " + server->errorString();
         delete server;
