@@ -36,6 +36,8 @@ QCoro::Task<> DesktopUpdateGate::check()
         DesktopUpdateResult result = co_await updater.check(id);
         if (!self || !result.release || self->dialogOpen())
             co_return;
+        qDebug().noquote() << QStringLiteral("Update %1 offered (%2)")
+                                  .arg(result.release->version, result.decision);
         self->m_installationId = id;
         self->m_offer = std::move(result);
         self->m_downloading = false;
@@ -99,6 +101,7 @@ QCoro::Task<> DesktopUpdateGate::runInstall()
     } catch (...) {
         failure = failureText(std::current_exception());
     }
+    qDebug().noquote() << "Update installation failed: " + failure;
     if (!self || !self->dialogOpen())
         co_return;
     self->m_downloading = false;
@@ -111,6 +114,7 @@ bool DesktopUpdateGate::postpone()
 {
     if (!canPostpone())
         return false;
+    qDebug().noquote() << QStringLiteral("Update %1 postponed").arg(m_offer->release->version);
     m_offer.reset();
     m_errorText.clear();
     Q_EMIT changed();

@@ -20,19 +20,37 @@ TEST(WindowsInstallerRules, AuthenticodeAnswersAreReadAndJudged)
     };
     const Case cases[] = {
         {"valid, no publisher set", "Valid|AB12CD34\r\n", "", {"Valid", "AB12CD34"}, ""},
-        {"valid, the expected publisher", " Valid | ab 12 cd 34 \r\n", "AB12 CD34",
-         {"Valid", "AB12CD34"}, ""},
-        {"valid, another publisher", "Valid|FFFF", "AB12CD34", {"Valid", "FFFF"},
+        {"valid, the expected publisher",
+         " Valid | ab 12 cd 34 \r\n",
+         "AB12 CD34",
+         {"Valid", "AB12CD34"},
+         ""},
+        {"valid, another publisher",
+         "Valid|FFFF",
+         "AB12CD34",
+         {"Valid", "FFFF"},
          "Installer signature thumbprint does not match expected publisher."},
-        {"valid without a certificate, publisher set", "Valid|", "AB12CD34", {"Valid", ""},
+        {"valid without a certificate, publisher set",
+         "Valid|",
+         "AB12CD34",
+         {"Valid", ""},
          "Installer signature thumbprint does not match expected publisher."},
         {"not signed", "NotSigned|\r\n", "AB12CD34", {"NotSigned", ""}, ""},
-        {"hash mismatch", "HashMismatch|AB12CD34", "", {"HashMismatch", "AB12CD34"},
+        {"hash mismatch",
+         "HashMismatch|AB12CD34",
+         "",
+         {"HashMismatch", "AB12CD34"},
          "Installer publisher verification failed (Authenticode status: HashMismatch)."},
-        {"empty output", "", "", {"", ""},
+        {"empty output",
+         "",
+         "",
+         {"", ""},
          "Installer publisher verification failed (Authenticode status: )."},
         {"extra pieces ignored", "Valid|AB|CD", "AB", {"Valid", "AB"}, ""},
-        {"status alone", "UnknownError", "", {"UnknownError", ""},
+        {"status alone",
+         "UnknownError",
+         "",
+         {"UnknownError", ""},
          "Installer publisher verification failed (Authenticode status: UnknownError)."},
     };
     for (const Case &c : cases) {
@@ -55,8 +73,7 @@ TEST(WindowsInstallerRules, CommandLinesKeepThePathOutOfTheScript)
     EXPECT_NE(check[3].find("$env:VIDIVO_POS_INSTALLER_PATH"), std::string::npos);
 
     const std::string path = "C:\\Users\\till\\AppData\\Local\\Temp\\vidivo-pos-1.0.2-x.msi";
-    EXPECT_EQ(installer_rules::installerArguments(path),
-              (std::vector<std::string>{"/i", path}));
+    EXPECT_EQ(installer_rules::installerArguments(path), (std::vector<std::string>{"/i", path}));
 }
 
 TEST(WindowsInstallerRules, FileNameIsOneEntryOfItsFolder)
