@@ -1,11 +1,7 @@
 // Catalogue hot paths: reading one page of the catalogue with its stock balances, the product
 // grid's filter over a large catalogue for one keystroke, and the same keystroke through the
 // search notifier to the grid's list model.
-#include "core/api/api_session_notifier.h"
-#include "core/api/http_client_config.h"
-#include "core/offline/offline_queue.h"
-#include "core/platform/fakes/fake_platform.h"
-#include "core/state/app_scope.h"
+#include "../support/large_catalogue.h"
 #include "features/pos/listmodels/product_grid_model.h"
 #include "features/pos/models/catalog_filter.h"
 #include "features/pos/models/catalog_mapping.h"
@@ -23,12 +19,7 @@ using json = nlohmann::ordered_json;
 namespace
 {
 
-const char *const kCategories[] = {"Apparel",     "Footwear", "Coffee",     "Bakery",
-                                   "Accessories", "Pharmacy", "Electronics"};
-const char *const kWords[] = {"Classic", "Linen",  "Running", "Sourdough", "Oat",      "Smart",
-                              "Travel",  "Herbal", "Canvas",  "Denim",     "Espresso", "Leather"};
-const char *const kThings[] = {"Tee", "Shirt", "Shoe",    "Loaf",   "Latte", "Watch",
-                               "Mug", "Tea",   "Sneaker", "Jacket", "Cup",   "Boot"};
+using namespace large_catalogue;
 
 json catalogueEntry(int i)
 {
@@ -79,24 +70,6 @@ void BM_MapCatalogue100Products300Balances(benchmark::State &state)
 }
 BENCHMARK(BM_MapCatalogue100Products300Balances)->Unit(benchmark::kMicrosecond);
 
-QList<Product> largeCatalogue(int n)
-{
-    QList<Product> products;
-    products.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        products.append(Product(
-            {.id = QStringLiteral("prd_%1").arg(i),
-             .name = QStringLiteral("%1 %2 %3")
-                         .arg(QLatin1String(kWords[i % 12]), QLatin1String(kThings[(i / 12) % 12]))
-                         .arg(i),
-             .sku = QStringLiteral("SKU-%1").arg(100000 + i),
-             .price = 1.5,
-             .category = QLatin1String(kCategories[i % 7]),
-             .stock = 10}));
-    }
-    return products;
-}
-
 // One keystroke over 50 000 products: the search text grows from "l" to "linen t".
 void BM_FilterKeystroke50000Products(benchmark::State &state)
 {
@@ -145,50 +118,6 @@ void BM_FilterIndex50000Products(benchmark::State &state)
     state.SetLabel(state.range(0) ? "after a stock change" : "new catalogue");
 }
 BENCHMARK(BM_FilterIndex50000Products)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-// A register scope whose catalogue holds `n` products: cached rows read back after a load that
-// cannot reach the server (the quickest way to fill the catalogue without one).
-struct LargeCatalogueScope {
-    AppScope scope;
-    FakePlatform fakes = installFakePlatform(scope);
-
-    explicit LargeCatalogueScope(int n)
-    {
-        scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
-            HttpClientConfig{QStringLiteral("https://127.0.0.1:1"), {}}));
-        json rows = json::array();
-        for (const Product &p : largeCatalogue(n)) {
-            rows.push_back({{"id", p.id().toStdString()},
-                            {"sku", p.sku().toStdString()},
-                            {"name", p.name().toStdString()},
-                            {"price", p.price()},
-                            {"stock", p.stock()},
-                            {"category_id", p.category().toStdString()}});
-        }
-        bool cached = false;
-        auto write = [](OfflineQueue &queue, json list, bool &done) -> QCoro::Task<> {
-            co_await queue.cacheProducts(std::move(list));
-            done = true;
-        };
-        auto task = write(scope.get<OfflineQueue>(), std::move(rows), cached);
-        auto &products = scope.get<ProductsNotifier>();
-        waitFor([&] { return cached; });
-        scope.get<ApiSessionNotifier>().set(
-            ApiSession(QStringLiteral("token"), QStringLiteral("usr_owner"), QStringLiteral("tnt"),
-                       QStringLiteral("cmp"), QStringLiteral("str")));
-        waitFor([&] { return products.state().size() == n; });
-        if (products.state().size() != n)
-            qFatal("the catalogue did not load");
-    }
-
-    static void waitFor(const std::function<bool()> &done)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-};
 
 // One keystroke in the search field over 50 000 products: the search notifier changes, the grid's
 // model filters and publishes its rows (inserts and removals, or one reset for large changes).
