@@ -229,6 +229,7 @@ TEST_F(DevBackofficeFaults, DroppedRepliesTakeEffectWithoutAnAnswer)
     EXPECT_NE(dropped.error, httplib::Error::Success);
     server->dropReplies("/api/v1/pos/orders", false);
     EXPECT_EQ(salesWith("ORD-900001"), 1) << "the sale was recorded";
+    server->clearFaults();
 
     // The same body again is the same sale; through the admin API as well.
     BackofficeClient admin(*server);

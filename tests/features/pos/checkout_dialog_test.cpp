@@ -136,9 +136,13 @@ TEST_F(CheckoutTest, CashCheckAndMethods)
         QSignalSpy completed(&c, &CheckoutController::saleCompleted);
         c.begin();
         ASSERT_GT(c.order().total(), 0);
-        const double cash = row.cashOffset < -1e8 ? 0 : c.order().total() + row.cashOffset;
-        c.typeCash(row.cashOffset < -1e8 ? QStringLiteral("not a number")
-                                         : checkoutrules::cashFieldText(cash));
+        // What the cashier types: the shown total moved by the offset, or no number at all.
+        const QString typed =
+            row.cashOffset < -1e8
+                ? QStringLiteral("not a number")
+                : checkoutrules::cashFieldText(c.order().total() + row.cashOffset);
+        const double cash = checkoutrules::parseCashText(typed);
+        c.typeCash(typed);
         c.selectMethod(QString::fromLatin1(row.method));
         bar().dismiss();
         const auto postsBefore = salePosts().size();
@@ -160,8 +164,9 @@ TEST_F(CheckoutTest, CashCheckAndMethods)
         EXPECT_EQ(sold.paymentMethod(), QString::fromLatin1(row.method));
         // Cash tendered only for cash, so the summary shows no change rows for card and QR.
         EXPECT_EQ(completed[0][1].isValid(), QLatin1String(row.method) == "cash");
-        if (completed[0][1].isValid())
+        if (completed[0][1].isValid()) {
             EXPECT_EQ(completed[0][1].toDouble(), cash);
+        }
         tabs().addTab();
     }
 }
@@ -458,7 +463,8 @@ TEST_F(CheckoutDialogScreenTest, WideAndNarrowWindows)
     ASSERT_NE(field, nullptr);
     field->forceActiveFocus();
     QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(window(), "abc");
+    for (const char key : {'a', 'b', 'c'})
+        QTest::keyClick(window(), key);
     EXPECT_EQ(c->cashReceived(), 0);
     EXPECT_EQ(textOf("checkoutChangeLabel"), "Outstanding:");
     EXPECT_EQ(textOf("checkoutChangeAmount"), total);

@@ -129,7 +129,9 @@ Popup {
         required property string label
 
         objectName: "quickCash_" + quick.name
-        implicitHeight: 40
+        implicitHeight: 44
+        leftPadding: 4
+        rightPadding: 4
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         onClicked: checkout.pressQuickCash(quick.index)
@@ -155,42 +157,59 @@ Popup {
             color: AppTheme.text
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+            // "Exact Amount" takes two lines where the buttons are narrow.
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            lineHeight: 0.9
             elide: Text.ElideRight
         }
     }
 
-    component PanelNote: ColumnLayout {
+    component PanelNote: Rectangle {
         id: note
 
         required property string glyph
+        required property int glyphSize
         required property string heading
         required property string detail
 
-        spacing: 8
+        radius: 12
+        color: AppTheme.primaryTint8
+        border.width: AppTheme.outlineWidth
+        border.color: AppTheme.outline
+        implicitHeight: noteColumn.implicitHeight + 40
 
-        AppIcon {
-            icon: note.glyph
-            size: 56
-            color: AppTheme.primary
-            Layout.alignment: Qt.AlignHCenter
-        }
-        Label {
-            text: note.heading // fixed text: the dialog's own notes
-            textFormat: Text.PlainText
-            font: AppTheme.smallTitleFont
-            color: AppTheme.text
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
-        }
-        Label {
-            text: note.detail // fixed text: the dialog's own notes or an amount we format
-            textFormat: Text.PlainText
-            font: AppTheme.secondaryFont
-            color: AppTheme.mutedText
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
+        ColumnLayout {
+            id: noteColumn
+
+            anchors.fill: parent
+            anchors.margins: 20
+            spacing: 8
+
+            AppIcon {
+                icon: note.glyph
+                size: note.glyphSize
+                color: AppTheme.primary
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Label {
+                text: note.heading // fixed text: the dialog's own notes
+                textFormat: Text.PlainText
+                font: AppTheme.smallTitleFont
+                color: AppTheme.text
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label {
+                text: note.detail // fixed text: the dialog's own notes or an amount we format
+                textFormat: Text.PlainText
+                font: AppTheme.secondaryFont
+                color: AppTheme.mutedText
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
         }
     }
 
@@ -404,6 +423,7 @@ Popup {
                     objectName: "checkoutCardPanel"
                     visible: checkout.method === "card"
                     glyph: "\uea71"
+                    glyphSize: 56
                     heading: "Swipe or Tap Customer Card"
                     detail: "Waiting for connection with credit card terminal..."
                     Layout.fillWidth: true
@@ -415,6 +435,7 @@ Popup {
                     objectName: "checkoutQrPanel"
                     visible: checkout.method === "qr"
                     glyph: "\uef6b"
+                    glyphSize: 120
                     heading: "Scan code with mobile app"
                     detail: checkout.qrAmountText
                     Layout.fillWidth: true
