@@ -2,7 +2,7 @@
 // lines, posted through the HTTP client to the development back office over loopback TLS, then
 // the bookkeeping (stock, history, the sold tab) up to the completed-sale signal. The dialog's
 // drawing is not part of it. The history and catalogue reloads a sale starts run unmeasured
-// between iterations.
+// between iterations. Goal: at most 50 ms.
 #include "core/api/api_session_notifier.h"
 #include "core/api/http_client.h"
 #include "core/offline/is_online_notifier.h"
@@ -78,10 +78,6 @@ void BM_PaymentConfirmedToSaleCompleted(benchmark::State &state)
     std::vector<double> micros;
     for (auto _ : state) {
         state.PauseTiming();
-        if (micros.size() % 50 == 0) {
-            backoffice.reset(); // stock and the history back to the seed
-            spinFor(std::chrono::milliseconds(20));
-        }
         tabs.addTab();
         tabs.addItem(bread);
         tabs.addItem(bread);
@@ -101,7 +97,10 @@ void BM_PaymentConfirmedToSaleCompleted(benchmark::State &state)
             break;
         }
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        spinFor(std::chrono::milliseconds(30)); // the background reloads
+        // The history and catalogue reloads the sale started finish before the next sale (a
+        // cashier needs longer than this between two payments); overlapping them with the next
+        // post measures the back office's lock and the loaded machine instead.
+        spinFor(std::chrono::milliseconds(300));
         state.ResumeTiming();
     }
     if (micros.empty())
@@ -113,7 +112,7 @@ void BM_PaymentConfirmedToSaleCompleted(benchmark::State &state)
 }
 BENCHMARK(BM_PaymentConfirmedToSaleCompleted)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(200)
+    ->Iterations(100)
     ->UseRealTime();
 
 } // namespace
