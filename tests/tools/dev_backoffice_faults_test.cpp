@@ -205,6 +205,44 @@ TEST_F(DevBackofficeFaults, DroppedConnectionsCloseWithoutAReply)
     EXPECT_EQ(client->get("/api/v1/stores").status, 200);
 }
 
+TEST_F(DevBackofficeFaults, DroppedRepliesTakeEffectWithoutAnAnswer)
+{
+    client->setHeader("X-Store-Id", "str_downtown");
+    const Json sale = {
+        {"receipt_id", "ORD-900001"},
+        {"subtotal", 4.5},
+        {"tax_amount", 0.45},
+        {"total", 4.95},
+        {"payment_method", "card"},
+        {"items",
+         Json::array({{{"product_id", "prd_001"}, {"price", "4.5000"}, {"quantity", 1}}})}};
+    const auto salesWith = [&](const std::string &receipt) {
+        int n = 0;
+        for (const Json &order : client->get("/api/v1/pos/orders").json())
+            n += order["receipt_id"] == receipt;
+        return n;
+    };
+
+    server->dropReplies("/api/v1/pos/orders", true);
+    const auto dropped = client->post("/api/v1/pos/orders", sale);
+    EXPECT_EQ(dropped.status, 0) << "no reply";
+    EXPECT_NE(dropped.error, httplib::Error::Success);
+    server->dropReplies("/api/v1/pos/orders", false);
+    EXPECT_EQ(salesWith("ORD-900001"), 1) << "the sale was recorded";
+    server->clearFaults();
+
+    // The same body again is the same sale; through the admin API as well.
+    BackofficeClient admin(*server);
+    EXPECT_EQ(admin.post("/__admin/faults/drop-reply", {{"path_prefix", "/api/v1/pos/"}}).status,
+              200);
+    EXPECT_EQ(admin.get("/__admin/faults").json()["drop_reply"]["/api/v1/pos/"], true);
+    EXPECT_EQ(client->post("/api/v1/pos/orders", sale).status, 0);
+    EXPECT_EQ(admin.send("DELETE", "/__admin/faults", nullptr).status, 200);
+    const auto again = client->post("/api/v1/pos/orders", sale);
+    EXPECT_EQ(again.status, 201);
+    EXPECT_EQ(salesWith("ORD-900001"), 1);
+}
+
 TEST_F(DevBackofficeFaults, RefusingAllConnectionsAndComingBackOnTheSamePort)
 {
     const std::string url = server->baseUrl();

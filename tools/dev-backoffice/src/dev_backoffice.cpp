@@ -436,7 +436,8 @@ void DevBackofficeImpl::handle(const httplib::Request &req, httplib::Response &r
             return;
         }
     }
-    if (plan.drop) {
+    // Shuts the request's connection down before any byte of a reply.
+    const auto dropConnection = [&req, &res] {
         const int fd =
             req.ssl ? SSL_get_fd(req.ssl) : findConnection(req.local_port, req.remote_port);
         if (fd >= 0) {
@@ -444,6 +445,9 @@ void DevBackofficeImpl::handle(const httplib::Request &req, httplib::Response &r
         }
         res.status = 500;
         res.set_header("Connection", "close");
+    };
+    if (plan.drop) {
+        dropConnection();
         return;
     }
     if (plan.forced) {
@@ -469,6 +473,11 @@ void DevBackofficeImpl::handle(const httplib::Request &req, httplib::Response &r
         }
     }
     changed.notify_all();
+    if (plan.dropReply) {
+        // The request took effect; the client never hears so.
+        dropConnection();
+        return;
+    }
     if (reply.stream) {
         answerStream(reply.stream, res);
         return;
@@ -653,6 +662,10 @@ void DevBackofficeImpl::adminRoute(const std::string &route, const Json &body,
     } else if (route == "POST /__admin/faults/drop") {
         std::lock_guard lock(mutex);
         faults.setDrop(prefix, body.value("drop", true));
+        reply(ApiReply::json(200, faults.toJson()));
+    } else if (route == "POST /__admin/faults/drop-reply") {
+        std::lock_guard lock(mutex);
+        faults.setDropReply(prefix, body.value("drop", true));
         reply(ApiReply::json(200, faults.toJson()));
     } else if (route == "POST /__admin/faults/refuse") {
         const int ms = body.value("duration_ms", 0);
@@ -885,6 +898,12 @@ void DevBackoffice::dropConnections(const std::string &pathPrefix, bool drop)
 {
     std::lock_guard lock(d->mutex);
     d->faults.setDrop(pathPrefix, drop);
+}
+
+void DevBackoffice::dropReplies(const std::string &pathPrefix, bool drop)
+{
+    std::lock_guard lock(d->mutex);
+    d->faults.setDropReply(pathPrefix, drop);
 }
 
 void DevBackoffice::refuseAll(bool refuse)

@@ -42,11 +42,18 @@ void FaultTable::setDrop(const std::string &prefix, bool drop)
     drop_[prefix] = drop;
 }
 
+void FaultTable::setDropReply(const std::string &prefix, bool drop)
+{
+    // Kept even when false, like setDrop().
+    dropReply_[prefix] = drop;
+}
+
 void FaultTable::clear()
 {
     latency_.clear();
     forced_.clear();
     drop_.clear();
+    dropReply_.clear();
 }
 
 FaultPlan FaultTable::planFor(const std::string &path) const
@@ -58,6 +65,9 @@ FaultPlan FaultTable::planFor(const std::string &path) const
     if (auto *drop = longestMatch(drop_, path)) {
         plan.drop = *drop;
     }
+    if (auto *dropReply = longestMatch(dropReply_, path)) {
+        plan.dropReply = *dropReply;
+    }
     if (auto *forced = longestMatch(forced_, path)) {
         plan.forced = *forced;
     }
@@ -66,7 +76,8 @@ FaultPlan FaultTable::planFor(const std::string &path) const
 
 Json FaultTable::toJson() const
 {
-    Json latency = Json::object(), forced = Json::object(), drop = Json::object();
+    Json latency = Json::object(), forced = Json::object(), drop = Json::object(),
+         dropReply = Json::object();
     for (const auto &[prefix, delay] : latency_) {
         latency[prefix] = delay.count();
     }
@@ -77,7 +88,11 @@ Json FaultTable::toJson() const
     for (const auto &[prefix, on] : drop_) {
         drop[prefix] = on;
     }
-    return Json{{"latency_ms", latency}, {"replies", forced}, {"drop", drop}};
+    for (const auto &[prefix, on] : dropReply_) {
+        dropReply[prefix] = on;
+    }
+    return Json{
+        {"latency_ms", latency}, {"replies", forced}, {"drop", drop}, {"drop_reply", dropReply}};
 }
 
 } // namespace devbo

@@ -14,6 +14,8 @@ namespace devbo
 struct FaultPlan {
     std::chrono::milliseconds latency{0};
     bool drop = false;
+    // Handled (a sale is recorded), then the connection is shut down without the reply.
+    bool dropReply = false;
     std::optional<ApiReply> forced;
 };
 
@@ -25,6 +27,7 @@ public:
     void forceReply(const std::string &prefix, ApiReply reply);
     void clearForcedReply(const std::string &prefix);
     void setDrop(const std::string &prefix, bool drop);
+    void setDropReply(const std::string &prefix, bool drop);
     void clear();
 
     FaultPlan planFor(const std::string &path) const;
@@ -37,6 +40,7 @@ private:
     std::map<std::string, std::chrono::milliseconds> latency_;
     std::map<std::string, ApiReply> forced_;
     std::map<std::string, bool> drop_;
+    std::map<std::string, bool> dropReply_;
 };
 
 } // namespace devbo

@@ -85,7 +85,9 @@ public:
     void forceReply(const std::string &pathPrefix, int status, std::string body,
                     std::string contentType = "application/json");
     void dropConnections(const std::string &pathPrefix, bool drop); // close without a reply
-    void refuseAll(bool refuse);                                    // stop accepting connections
+    // Handle the request (a sale is recorded), then close without the reply.
+    void dropReplies(const std::string &pathPrefix, bool drop);
+    void refuseAll(bool refuse); // stop accepting connections
     void clearFaults();
 
     // Seed access for tests (names are whatever the seed defines; see README's demo accounts).
