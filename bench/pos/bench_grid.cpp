@@ -149,8 +149,9 @@ int runChild(int argc, char **argv)
             std::vector<double> sorted = intervals;
             std::sort(sorted.begin(), sorted.end());
             const auto at = [&](double q) {
-                return sorted.empty() ? -1 : sorted[std::min(sorted.size() - 1,
-                                                             size_t(q * double(sorted.size())))];
+                return sorted.empty()
+                           ? -1
+                           : sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
             };
             std::printf("frames %zu %.2f %.2f %.2f\n", sorted.size(), at(0.5), at(0.99),
                         sorted.empty() ? -1 : sorted.back());
@@ -244,9 +245,10 @@ int main(int argc, char **argv)
     std::printf("  frame interval, bare window animating:   median %.2f ms, p99 %.2f ms, worst "
                 "%.2f ms (%.0f frames/s)\n",
                 median(bareMedian), median(bareP99), median(bareMax), median(bareFps));
-    std::printf("  frame interval, grid scrolling %3.0f px/frame: median %.2f ms, p99 %.2f ms, worst "
-                "%.2f ms (%.0f frames/s)\n",
-                kScrollStep, median(gridMedian), median(gridP99), median(gridMax), median(gridFps));
+    std::printf(
+        "  frame interval, grid scrolling %3.0f px/frame: median %.2f ms, p99 %.2f ms, worst "
+        "%.2f ms (%.0f frames/s)\n",
+        kScrollStep, median(gridMedian), median(gridP99), median(gridMax), median(gridFps));
     std::printf("  worst grid frame / worst bare frame: %.2f (budget 2.00)\n",
                 median(gridMax) / median(bareMax));
     return 0;

@@ -13,12 +13,12 @@ namespace large_catalogue
 {
 
 inline const char *const kCategories[] = {"Apparel",     "Footwear", "Coffee",     "Bakery",
-                                   "Accessories", "Pharmacy", "Electronics"};
-inline const char *const kWords[] = {"Classic", "Linen",  "Running", "Sourdough", "Oat",      "Smart",
-                              "Travel",  "Herbal", "Canvas",  "Denim",     "Espresso", "Leather"};
+                                          "Accessories", "Pharmacy", "Electronics"};
+inline const char *const kWords[] = {"Classic", "Linen", "Running",  "Sourdough",
+                                     "Oat",     "Smart", "Travel",   "Herbal",
+                                     "Canvas",  "Denim", "Espresso", "Leather"};
 inline const char *const kThings[] = {"Tee", "Shirt", "Shoe",    "Loaf",   "Latte", "Watch",
-                               "Mug", "Tea",   "Sneaker", "Jacket", "Cup",   "Boot"};
-
+                                      "Mug", "Tea",   "Sneaker", "Jacket", "Cup",   "Boot"};
 
 // `n` products over seven categories, named "<word> <thing> <i>", SKU "SKU-<100000 + i>", no
 // pictures.
@@ -34,6 +34,5 @@ struct LargeCatalogueScope {
 
     static void waitFor(const std::function<bool()> &done);
 };
-
 
 } // namespace large_catalogue

@@ -97,6 +97,35 @@ TEST_F(PosScreenTest, TheFloatingBarCountsUnitsAndOpensTheCartSheet)
     EXPECT_NEAR(sheet->property("height").toDouble(), 0.85 * window()->height(), 1.0);
 }
 
+// Charge in the narrow window's sheet: the sheet closes and the payment dialog opens for the
+// active order.
+TEST_F(PosScreenTest, ChargeClosesTheSheetAndOpensPaymentForTheActiveOrder)
+{
+    ASSERT_TRUE(show(600, 900));
+    tabs().addItem(product(QStringLiteral("a"), 12.3));
+    QQuickItem *bar = find("floatingCartBar");
+    ASSERT_TRUE(waitUntil([&] { return shown(bar); }));
+    click(bar);
+    auto *sheet = find<QObject>("cartSheet");
+    ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+    QQuickItem *charge = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        charge = find("cartCharge");
+        return shown(charge) && charge->isEnabled();
+    }));
+    click(charge);
+
+    auto *payment = find<QObject>("checkoutDialog");
+    ASSERT_TRUE(payment);
+    ASSERT_TRUE(waitUntil([&] { return payment->property("opened").toBool(); }));
+    EXPECT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
+    // The snapshot's total: 12.30 plus 10 % tax, offered as the cash received.
+    auto *controller = find<QObject>("checkoutController");
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->property("grandTotalText").toString(), "$13.53");
+    shoot(QStringLiteral("pos_checkout_narrow"));
+}
+
 TEST_F(PosScreenTest, AClosedShiftGatesTheRegisterOnlyWhenShiftsAreTracked)
 {
     ASSERT_TRUE(show(1280));

@@ -17,7 +17,7 @@ Item {
     // The cart's Charge: the sheet of narrow windows closes first, then checkout opens.
     function charge() {
         cartSheet.close()
-        checkoutPending.open()
+        checkout.openForActiveOrder()
     }
 
     // A cart panel's Charge and customer buttons.
@@ -218,12 +218,13 @@ Item {
         CartPanel {}
     }
 
-    // The grid's SKU field leaves a scanner's Enter to the scanner.
+    // The grid's SKU field leaves a scanner's Enter to the scanner. The loader's item is the
+    // floor map for a moment after the grid is asked for: only the grid is a target.
     Binding {
-        target: mainArea.item
+        target: mainArea.item && mainArea.item.objectName === "productGrid" ? mainArea.item : null
         property: "scanner"
         value: scanner
-        when: mainArea.item !== null && !controller.showsFloorMap
+        when: target !== null
     }
 
     CustomerSelectionDialog {
@@ -318,26 +319,8 @@ Item {
         }
     }
 
-    // Until payment is built, Charge says so instead of doing nothing.
-    Dialog {
-        id: checkoutPending
-
-        objectName: "checkoutPending"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(420, parent ? parent.width - 32 : 420)
-        modal: true
-        closePolicy: Popup.CloseOnEscape
-        title: "Checkout"
-        standardButtons: Dialog.Ok
-
-        Label {
-            textFormat: Text.PlainText
-            width: parent.width
-            text: "Taking payment is not available on this register yet. The order stays in its tab."
-            font: AppTheme.bodyFont
-            color: AppTheme.text
-            wrapMode: Text.Wrap
-        }
+    // Payment for the active order; once the sale is booked, its receipt summary.
+    CheckoutDialog {
+        id: checkout
     }
 }
