@@ -3,6 +3,7 @@
 #include "app/app_role.h"
 #include "core/api/http_client_config.h"
 #include "core/update/desktop_updater_config.h"
+#include "features/customer_display/providers/customer_display_server.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -37,9 +38,11 @@ public:
 private:
     // Opens the role's window for a configuration already validated: by startRole, or by
     // runApplication before it configures the application.
-    friend std::unique_ptr<RunningApp> startRole(AppRole, const HttpClientConfig &);
+    friend std::unique_ptr<RunningApp> startRole(AppRole, const HttpClientConfig &,
+                                                 const CustomerDisplayServerConfig &);
     friend int runApplication(int &, char **, const HttpClientConfig &);
-    static std::unique_ptr<RunningApp> open(AppRole role, const HttpClientConfig &config);
+    static std::unique_ptr<RunningApp> open(AppRole role, const HttpClientConfig &config,
+                                            const CustomerDisplayServerConfig &display);
 
     std::unique_ptr<AppScope> m_scope;
     // The engine's network access (remote images); outlives the engine.
@@ -48,8 +51,8 @@ private:
     QPointer<QQuickWindow> m_window;
 };
 
-// The register's background services (offline sync, the LAN link) start once the window's first
-// frame is on screen, or after this long when it draws none.
+// The register's background services (offline sync, the display feed, the LAN link) start once the
+// window's first frame is on screen, or after this long when it draws none.
 inline constexpr std::chrono::milliseconds kServicesStartLimit{1000};
 
 // Where a window that would like `wanted` opens on a screen whose free area (without task bars)
@@ -57,8 +60,10 @@ inline constexpr std::chrono::milliseconds kServicesStartLimit{1000};
 QRect initialWindowGeometry(QSize wanted, QRect available);
 
 // Validates the configuration and opens the role's window. Throws StateError when the
-// configuration is refused (nothing is shown then).
-std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &config);
+// configuration is refused (nothing is shown then). `display` says where the register serves
+// the customer-display feed and where the display connects (tests use their own port).
+std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &config,
+                                      const CustomerDisplayServerConfig &display = {});
 
 // The whole program with the given build settings: returns the process exit code.
 int runApplication(int &argc, char **argv, const HttpClientConfig &config);
