@@ -210,6 +210,22 @@ TEST(StartRole, TheRegisterServesTheCustomerDisplayFromItsStart)
         waitUntil([&] { return running->scope().find<CustomerDisplaySyncBinding>() != nullptr; }));
 }
 
+// Both roles read the same port setting: a display started for a register finds its feed.
+TEST(StartRole, TheDisplayRoleConnectsToTheRegistersFeed)
+{
+    auto reg =
+        startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                  CustomerDisplayServerConfig{.port = 0});
+    CustomerDisplayServer &server = reg->scope().get<CustomerDisplayServer>();
+    ASSERT_TRUE(server.isListening());
+    auto display = startRole(AppRole::CustomerDisplay,
+                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                             CustomerDisplayServerConfig{.port = server.port()});
+    EXPECT_TRUE(waitUntil([&] { return server.clientCount() == 1; }));
+    display.reset(); // closing the display window closes its connection
+    EXPECT_TRUE(waitUntil([&] { return server.clientCount() == 0; }));
+}
+
 TEST(StartRole, ARegisterWhoseDisplayPortIsTakenStillOpens)
 {
     QTcpServer taken;

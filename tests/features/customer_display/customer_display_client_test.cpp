@@ -59,7 +59,8 @@ TEST_F(CustomerDisplayClientTest, ReadsTheRegistersMessagesAndKeepsTheLastObject
     ASSERT_TRUE(reg.listening);
     pointAt(reg.server().port());
     CustomerDisplayClient client(scope);
-    EXPECT_EQ(client.url().toString(), QStringLiteral("ws://localhost:%1").arg(reg.server().port()));
+    EXPECT_EQ(client.url().toString(),
+              QStringLiteral("ws://localhost:%1").arg(reg.server().port()));
     client.connectToRegister();
     EXPECT_TRUE(client.connected()); // from the start of the attempt
     ASSERT_TRUE(waitUntil([&] { return reg.server().clientCount() == 1; }));

@@ -14,10 +14,8 @@ namespace
 
 Order orderOf(QList<CartItem> items, DiscountType type = DiscountType::none, double value = 0)
 {
-    return Order({.id = "ORD-1",
-                  .items = std::move(items),
-                  .discountType = type,
-                  .discountValue = value});
+    return Order(
+        {.id = "ORD-1", .items = std::move(items), .discountType = type, .discountValue = value});
 }
 
 CartItem line(const QString &name, double price, qint64 quantity,
@@ -37,11 +35,11 @@ std::string dump(const ordered_json &json)
 
 TEST(DisplayMessages, TheThreeFormsAsTheRegisterSendsThem)
 {
-    const Order cart = orderOf({line("Latte", 4.5, 2, QStringLiteral("oat milk")),
-                                line("Bagel", 3, 1)},
-                               DiscountType::cash, 2);
-    const AppliedPromotion promo({.promotionId = "p1", .promotionName = "Breakfast Deal",
-                                  .discountAmount = 2});
+    const Order cart =
+        orderOf({line("Latte", 4.5, 2, QStringLiteral("oat milk")), line("Bagel", 3, 1)},
+                DiscountType::cash, 2);
+    const AppliedPromotion promo(
+        {.promotionId = "p1", .promotionName = "Breakfast Deal", .discountAmount = 2});
     EXPECT_EQ(dump(cartUpdateMessage(cart, promo)),
               R"({"status":"pending","subtotal":12.0,"discount":2.0,"tax":1.0,"total":11.0,)"
               R"("items":[{"name":"Latte","price":4.5,"quantity":2,"notes":"oat milk"},)"
@@ -71,8 +69,8 @@ TEST(DisplayMessages, ReadingRules)
          R"({"status":"pending","subtotal":9.0,"discount":0.0,"tax":0.9,"total":9.9,)"
          R"("items":[{"name":"Latte","price":4.5,"quantity":2,"notes":"oat milk"}],)"
          R"("promo_name":null})",
-         DisplayMessage{.items = {latte}, .subtotal = 9, .tax = 0.9, .total = 9.9,
-                        .status = "pending"}},
+         DisplayMessage{
+             .items = {latte}, .subtotal = 9, .tax = 0.9, .total = 9.9, .status = "pending"}},
         {"amounts as text are read as decimals; blanks around them too",
          R"({"subtotal":"12.50","discount":" 2 ","tax":true,"total":"abc","promo_name":"Deal"})",
          DisplayMessage{.subtotal = 12.5, .discount = 2, .promoName = "Deal"}},
@@ -114,8 +112,8 @@ TEST(DisplayView, PageChoiceAndTexts)
         DisplayPage page;
     };
     const Case cases[] = {
-        {"not connected, whatever the last message",
-         false, message(R"({"status":"completed"})"), DisplayPage::Connecting},
+        {"not connected, whatever the last message", false, message(R"({"status":"completed"})"),
+         DisplayPage::Connecting},
         {"connected before any message", true, std::nullopt, DisplayPage::Welcome},
         {"completed with items still shows thanks", true,
          message(R"({"status":"completed","items":[{"name":"A","quantity":1,"price":1}]})"),
@@ -166,22 +164,27 @@ TEST(DisplayView, DiscountRowAndAmounts)
                   R"({"subtotal":12.0,"tax":1.2,"items":[{"name":"Latte","quantity":2,)"
                   R"("price":4.5,"notes":"oat"},{"name":"Bagel","quantity":3,"price":1.25}]})"));
     ASSERT_EQ(cart.lines.size(), 2);
-    EXPECT_TRUE(cart.lines[0] == DisplayLine({.row = 0, .quantityText = "2x", .name = "Latte",
-                                              .notes = "oat", .amountText = "$9.00"}));
-    EXPECT_TRUE(cart.lines[1] == DisplayLine({.row = 1, .quantityText = "3x", .name = "Bagel",
-                                              .notes = "", .amountText = "$3.75"}));
+    EXPECT_TRUE(cart.lines[0] == DisplayLine({.row = 0,
+                                              .quantityText = "2x",
+                                              .name = "Latte",
+                                              .notes = "oat",
+                                              .amountText = "$9.00"}));
+    EXPECT_TRUE(
+        cart.lines[1] ==
+        DisplayLine(
+            {.row = 1, .quantityText = "3x", .name = "Bagel", .notes = "", .amountText = "$3.75"}));
     EXPECT_EQ(cart.subtotalText, "$12.00");
     EXPECT_EQ(cart.taxText, "$1.20");
 }
 
 TEST(DisplayPlacement, SecondScreenOrTheSmallWindow)
 {
-    const DisplayInfo first{.size = {1920, 1080}, .visibleTopLeft = QPoint(0, 0),
-                            .visibleSize = QSize(1920, 1040)};
-    const DisplayInfo second{.size = {1280, 1024}, .visibleTopLeft = QPoint(1920, 0),
-                             .visibleSize = QSize(1280, 984)};
-    const DisplayInfo third{.size = {800, 600}, .visibleTopLeft = QPoint(-800, 0),
-                            .visibleSize = QSize(800, 600)};
+    const DisplayInfo first{
+        .size = {1920, 1080}, .visibleTopLeft = QPoint(0, 0), .visibleSize = QSize(1920, 1040)};
+    const DisplayInfo second{
+        .size = {1280, 1024}, .visibleTopLeft = QPoint(1920, 0), .visibleSize = QSize(1280, 984)};
+    const DisplayInfo third{
+        .size = {800, 600}, .visibleTopLeft = QPoint(-800, 0), .visibleSize = QSize(800, 600)};
     const DisplayInfo unreported{.size = {1024, 768}};
     struct Case {
         const char *name;
@@ -192,9 +195,11 @@ TEST(DisplayPlacement, SecondScreenOrTheSmallWindow)
         {"no screen", {}, {}},
         {"one screen", {first}, {}},
         {"two screens", {first, second}, {true, QRect(1920, 0, 1280, 984)}},
-        {"three screens: the second in the list", {first, second, third},
+        {"three screens: the second in the list",
+         {first, second, third},
          {true, QRect(1920, 0, 1280, 984)}},
-        {"a second screen without a visible area", {first, unreported},
+        {"a second screen without a visible area",
+         {first, unreported},
          {true, QRect(0, 0, 1024, 768)}},
     };
     for (const Case &c : cases)

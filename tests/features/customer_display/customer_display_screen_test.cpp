@@ -31,8 +31,8 @@ struct Register {
     Register()
     {
         installFakePlatform(scope);
-        scope.provide<CustomerDisplayServerConfig>(std::make_unique<CustomerDisplayServerConfig>(
-            CustomerDisplayServerConfig{.port = 0}));
+        scope.provide<CustomerDisplayServerConfig>(
+            std::make_unique<CustomerDisplayServerConfig>(CustomerDisplayServerConfig{.port = 0}));
         scope.get<CustomerDisplayServer>().start();
     }
     CustomerDisplayServer &server() { return scope.get<CustomerDisplayServer>(); }
@@ -187,7 +187,8 @@ TEST_F(CustomerDisplayScreenTest, FillsAFullHdMonitorWithLargerTexts)
     ordered_json items = ordered_json::array();
     for (int i = 0; i < 14; ++i)
         items.push_back(item("Item with a rather long product name number " + std::to_string(i),
-                             2.5 + i, 1 + i % 3, i % 4 == 0 ? "no ice" : std::optional<std::string>()));
+                             2.5 + i, 1 + i % 3,
+                             i % 4 == 0 ? "no ice" : std::optional<std::string>()));
     send(cart(items, 5, "Weekend Special"));
     ASSERT_TRUE(showsPage(Page::Cart));
     QTest::qWait(50); // laid out at the new size
@@ -204,9 +205,9 @@ TEST_F(CustomerDisplayScreenTest, FillsAFullHdMonitorWithLargerTexts)
 TEST_F(CustomerDisplayScreenTest, OutsideTextIsDrawnLiterally)
 {
     FetchProbe probe;
-    send(cart(ordered_json::array({item(probe.html().toStdString(), 1, 1,
-                                        probe.html().toStdString())}),
-              1, probe.html().toStdString()));
+    send(cart(
+        ordered_json::array({item(probe.html().toStdString(), 1, 1, probe.html().toStdString())}),
+        1, probe.html().toStdString()));
     ASSERT_TRUE(showsPage(Page::Cart));
     QTest::qWait(100);
     EXPECT_TRUE(drawsLiterally(find("lineName"), probe.html()));

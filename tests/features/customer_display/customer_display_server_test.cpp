@@ -48,8 +48,10 @@ TEST_F(CustomerDisplayServerTest, TwoDisplaysGetEveryMessageAndClosingOneLeavesO
     ASSERT_TRUE(server().start());
     ASSERT_NE(server().port(), 0);
     EXPECT_TRUE(server().start()); // already listening: nothing more
-    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("WebSocket Server running on ws://localhost:%1")
-                                           .arg(server().port())});
+    EXPECT_EQ(
+        log.lines(),
+        QStringList{
+            QStringLiteral("WebSocket Server running on ws://localhost:%1").arg(server().port())});
 
     DisplaySocket first(server().port());
     ASSERT_TRUE(first.waitConnected());
@@ -178,7 +180,8 @@ TEST_F(CustomerDisplayServerTest, APortInUseIsLoggedAndTheRegisterRunsOn)
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().first().startsWith("Failed to start WebSocket Server: "))
         << log.joined().toStdString();
-    EXPECT_GT(log.lines().first().size(), QStringLiteral("Failed to start WebSocket Server: ").size());
+    EXPECT_GT(log.lines().first().size(),
+              QStringLiteral("Failed to start WebSocket Server: ").size());
     second.broadcast(message(1)); // nothing to send to, nothing breaks
 
     // The first server is untouched.

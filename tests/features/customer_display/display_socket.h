@@ -15,8 +15,8 @@ public:
     {
         QObject::connect(&socket, &QWebSocket::textMessageReceived, &socket,
                          [this](const QString &text) { messages.append(text); });
-        QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &socket,
-                         [this] { ++errors; });
+        QObject::connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
+                         &socket, [this] { ++errors; });
         socket.open(QUrl(QStringLiteral("ws://localhost:%1").arg(port)));
     }
 

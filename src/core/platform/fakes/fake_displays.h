@@ -10,7 +10,6 @@ class FakeDisplays : public Displays
 public:
     QList<DisplayInfo> list() const override
     {
-        ++calls;
         if (failure)
             throw DisplaysError(failure->toStdString());
         return displays;
@@ -19,12 +18,10 @@ public:
     // One 1920 x 1080 screen with a task bar at the bottom.
     static DisplayInfo fullHd(QPoint topLeft = {})
     {
-        return {.size = QSize(1920, 1080),
-                .visibleTopLeft = topLeft,
-                .visibleSize = QSize(1920, 1040)};
+        return {
+            .size = QSize(1920, 1080), .visibleTopLeft = topLeft, .visibleSize = QSize(1920, 1040)};
     }
 
     QList<DisplayInfo> displays{fullHd()};
     std::optional<QString> failure;
-    mutable int calls = 0;
 };

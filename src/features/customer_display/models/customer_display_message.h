@@ -16,8 +16,8 @@ namespace customerdisplay
 // The live cart: "status" "pending", the order's four amounts, one item per line ({"name",
 // "price" (unit price), "quantity", "notes" text or null}) and "promo_name" (the active applied
 // promotion's name, or null). Amounts are JSON numbers as the encoder writes doubles (0.0).
-[[nodiscard]] nlohmann::ordered_json cartUpdateMessage(const Order &order,
-                                                      const std::optional<AppliedPromotion> &promo);
+[[nodiscard]] nlohmann::ordered_json
+cartUpdateMessage(const Order &order, const std::optional<AppliedPromotion> &promo);
 // A finished sale: "status" "completed", the sold order's amounts and an empty "items"; no
 // "promo_name".
 [[nodiscard]] nlohmann::ordered_json completedMessage(const Order &order);

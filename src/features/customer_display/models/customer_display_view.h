@@ -85,15 +85,15 @@ struct DisplayPlacement {
 // Type sizes and widths of the display for a window of `size`: the texts grow with the window
 // (a full-screen display is read from a few metres), never below the sizes of an 800 x 600 one.
 struct DisplayMetrics {
-    int caption = 14;   // notes, small labels
-    int body = 16;      // item name and amount, summary rows
-    int heading = 22;   // "Your Cart", "Order Total"
-    int total = 34;     // the total amount
-    int title = 34;     // "Thank You!", "Welcome to Vidivo Store"
-    int subtitle = 18;  // the line under a title
-    int icon = 96;      // the big glyphs
-    int padding = 20;   // the space around the panels
-    int cartWidth = 0;  // 6 of 10 parts of the width
+    int caption = 14;     // notes, small labels
+    int body = 16;        // item name and amount, summary rows
+    int heading = 22;     // "Your Cart", "Order Total"
+    int total = 34;       // the total amount
+    int title = 34;       // "Thank You!", "Welcome to Vidivo Store"
+    int subtitle = 18;    // the line under a title
+    int icon = 96;        // the big glyphs
+    int padding = 20;     // the space around the panels
+    int cartWidth = 0;    // 6 of 10 parts of the width
     int summaryWidth = 0; // 4 of 10 parts
     friend bool operator==(const DisplayMetrics &, const DisplayMetrics &) = default;
 };

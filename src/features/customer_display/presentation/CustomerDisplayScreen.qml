@@ -49,12 +49,11 @@ Item {
         }
     }
 
-    // After payment.
-    Rectangle {
+    // After payment, on the window's own dark background.
+    Item {
         objectName: "thankYouPage"
         anchors.fill: parent
         visible: controller.page === CustomerDisplayController.ThankYou
-        color: "#10241a"
 
         ColumnLayout {
             anchors.centerIn: parent

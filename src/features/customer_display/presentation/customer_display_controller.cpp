@@ -5,9 +5,8 @@
 #include "features/customer_display/providers/customer_display_window.h"
 
 CustomerDisplayController::CustomerDisplayController(QObject *parent)
-    : ScopedController(parent),
-      m_lines(new RecordListModel<DisplayLine, int>([](const DisplayLine &line) { return line.row(); },
-                                                    this))
+    : ScopedController(parent), m_lines(new RecordListModel<DisplayLine, int>(
+                                    [](const DisplayLine &line) { return line.row(); }, this))
 {
 }
 
@@ -29,9 +28,8 @@ void CustomerDisplayController::show(QWindow *window)
 
 void CustomerDisplayController::refresh()
 {
-    customerdisplay::DisplayView next =
-        customerdisplay::displayView(m_client && m_client->connected(),
-                                     m_client ? m_client->lastMessage() : std::nullopt);
+    customerdisplay::DisplayView next = customerdisplay::displayView(
+        m_client && m_client->connected(), m_client ? m_client->lastMessage() : std::nullopt);
     if (next == m_view)
         return;
     m_view = std::move(next);

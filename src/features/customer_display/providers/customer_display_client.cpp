@@ -35,7 +35,8 @@ void CustomerDisplayClient::connectToRegister()
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString &text) { received(socket, text); });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { ended(socket); });
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket] { ended(socket); });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, socket] { ended(socket); });
     // Counted as connected while the attempt runs, so the welcome page shows meanwhile.
     m_connected = true;
     Q_EMIT changed();
@@ -53,9 +54,8 @@ void CustomerDisplayClient::ended(QWebSocket *socket)
     m_connected = false;
     // The retry is posted from the timer, so a connection that fails inside open() never
     // replaces the timer that is calling it.
-    m_retry = m_clock.startTimer(kRetryDelay, false, [this] {
-        runSoon(this, [this] { connectToRegister(); });
-    });
+    m_retry = m_clock.startTimer(kRetryDelay, false,
+                                 [this] { runSoon(this, [this] { connectToRegister(); }); });
     Q_EMIT changed();
 }
 
