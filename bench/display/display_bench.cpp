@@ -1,5 +1,6 @@
 // Cart change on the register → the cart update read on a display's socket, over the loopback
 // WebSocket of the display server (budget: 5 ms).
+#include "core/api/http_client_config.h"
 #include "core/platform/fakes/fake_platform.h"
 #include "core/state/app_scope.h"
 #include "features/customer_display/providers/customer_display_server.h"
@@ -42,6 +43,10 @@ void BM_CartChangeToDisplaySocket(benchmark::State &state)
 {
     AppScope scope;
     installFakePlatform(scope);
+    // As at the register, each cart change also asks the server for promotions; here nobody
+    // answers (a refused connection), so only the request's own cost is in the figure.
+    scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
+        HttpClientConfig{QStringLiteral("https://127.0.0.1:9"), {}}));
     scope.provide<CustomerDisplayServerConfig>(
         std::make_unique<CustomerDisplayServerConfig>(CustomerDisplayServerConfig{.port = 0}));
     CustomerDisplayServer &server = scope.get<CustomerDisplayServer>();
@@ -92,6 +97,8 @@ BENCHMARK(BM_CartChangeToDisplaySocket)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The failed promotion requests log a line each.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
