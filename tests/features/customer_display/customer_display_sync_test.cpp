@@ -60,8 +60,8 @@ protected:
 
     CustomerDisplayServer &server() { return scope.get<CustomerDisplayServer>(); }
     OrderTabsNotifier &tabs() { return scope.get<OrderTabsNotifier>(); }
-    // Lets every posted message go out and arrive.
-    void settle() { QTest::qWait(50); }
+    // Gives a message that should not come the time to arrive.
+    void settle() { QTest::qWait(100); }
 
     AppScope scope;
     FakePlatform fakes;
@@ -86,6 +86,7 @@ TEST_F(CustomerDisplaySyncTest, SendsTheCurrentCartOnceCreatedAndAfterEachTurnOf
     tabs().addItem(mug());
     tabs().setDiscountType(DiscountType::cash);
     tabs().setDiscountValue(1);
+    ASSERT_TRUE(display->waitMessages(2));
     settle();
     ASSERT_EQ(display->messages.size(), 2);
     EXPECT_EQ(display->messages.last(),
@@ -96,8 +97,10 @@ TEST_F(CustomerDisplaySyncTest, SendsTheCurrentCartOnceCreatedAndAfterEachTurnOf
     // A change of another tab than the active one sends nothing.
     const QString active = tabs().selectedTabId();
     tabs().addTab();
+    ASSERT_TRUE(display->waitMessages(3));
     settle();
     const qsizetype afterNewTab = display->messages.size();
+    EXPECT_EQ(afterNewTab, 3);
     EXPECT_EQ(display->messages.last(), kEmptyCart); // the new tab is the active one
     tabs().renameTab(active, QStringLiteral("Window seat"));
     settle();
@@ -125,6 +128,7 @@ TEST_F(CustomerDisplaySyncTest, ThePickedPromotionsNameTravelsWithTheCart)
     // Emptying the cart drops the promotion with it: one message for both changes.
     const qsizetype before = display->messages.size();
     tabs().clearActiveTab();
+    ASSERT_TRUE(display->waitMessages(before + 1));
     settle();
     ASSERT_EQ(display->messages.size(), before + 1);
     EXPECT_EQ(display->messages.last(), kEmptyCart);
