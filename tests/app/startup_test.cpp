@@ -42,6 +42,9 @@ QString refusal(const QString &url)
 }
 } // namespace
 
+// Tests never take the display feed's fixed port: another test may be running a register.
+const CustomerDisplayServerConfig kAnyDisplayPort{.port = 0};
+
 TEST(ValidateDesktopConfiguration, AcceptsOrRefusesEachKindOfUrl)
 {
     struct Case {
@@ -119,8 +122,9 @@ TEST(StartRole, ARefusedConfigurationShowsNoWindow)
 
 TEST(StartRole, RegisterOpensTheFramelessRegisterWindow)
 {
-    auto running = startRole(AppRole::Register,
-                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    auto running =
+        startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                  kAnyDisplayPort);
     ASSERT_NE(running->window(), nullptr);
     EXPECT_EQ(running->window()->title(), QStringLiteral("Vidivo POS"));
     EXPECT_TRUE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
@@ -163,8 +167,9 @@ TEST(InitialWindowGeometry, AtMostTheAvailableAreaAndCentredOnIt)
 
 TEST(StartRole, TheRegisterWindowFitsItsScreenAndCarriesTheProgramIcon)
 {
-    auto running = startRole(AppRole::Register,
-                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    auto running =
+        startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                  kAnyDisplayPort);
     QQuickWindow *window = running->window();
     ASSERT_NE(window, nullptr);
     const QRect available = window->screen()->availableGeometry();
