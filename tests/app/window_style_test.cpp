@@ -25,11 +25,11 @@ QObject *windowStyle(QQuickWindow *window)
 }
 } // namespace
 
-// The sign-in page's first frame is drawn without the controls' style; the style comes right
-// after, and its controls and popups in the window take the theme's colours and follow it.
 // Tests never take the display feed's fixed port: another test may be running a register.
 const CustomerDisplayServerConfig kAnyDisplayPort{.port = 0};
 
+// The sign-in page's first frame is drawn without the controls' style; the style comes right
+// after, and its controls and popups in the window take the theme's colours and follow it.
 TEST(WindowStyle, ComesAfterTheSignInPageAndFollowsTheTheme)
 {
     ASSERT_FALSE(styleLoaded());
