@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Vidivo
 
 // The customer display's root view, in the stock dark theme.
 ApplicationWindow {
@@ -7,11 +8,12 @@ ApplicationWindow {
 
     objectName: "customerDisplayWindow"
     title: "Customer Display"
-    width: 1024
-    height: 768
+    width: 800
+    height: 600
     visible: true
 
     Material.theme: Material.Dark
+    Material.accent: Material.LightBlue
 
     Behavior on color {
         ColorAnimation {
@@ -20,10 +22,9 @@ ApplicationWindow {
         }
     }
 
-    Item {
-        id: page
-
+    CustomerDisplayScreen {
         objectName: "customerDisplayPage"
         anchors.fill: parent
+        hostWindow: root
     }
 }

@@ -13,6 +13,8 @@
 #include "core/state/drain_event_loop.h"
 #include "core/state/state_error.h"
 #include "core/update/desktop_update_gate.h"
+#include "features/customer_display/providers/customer_display_server.h"
+#include "features/customer_display/providers/customer_display_sync_binding.h"
 #include "features/pos/providers/local_sync_tabs_binding.h"
 #include "features/pos/providers/theme_mode_notifier.h"
 
@@ -69,9 +71,9 @@ void configureApplication(QApplication &app, AppRole role)
 {
     // Both first, so the fonts and the driver load on other cores while everything below runs.
     // The fonts' thread is started before the driver load begins: loading a library holds the
-    // dynamic linker's lock, which starting a thread also takes.
-    if (role == AppRole::Register)
-        pendingFonts() = new AppFontLoader(&app);
+    // dynamic linker's lock, which starting a thread also takes. The display draws its icons
+    // with the embedded icon font too.
+    pendingFonts() = new AppFontLoader(&app);
     new GraphicsWarmUp(&app);
     qSetMessagePattern(QStringLiteral("%{message}"));
     app.setOrganizationName(QStringLiteral("Vidivo"));
@@ -92,9 +94,10 @@ namespace
 {
 
 // What the sign-in page does not need: the background services the register keeps alive for
-// the whole run (offline sync, the LAN link) and the controls' style (the root view loads it
-// when FirstFrameNotifier turns true). They come once its first frame is on screen (or after a
-// short wait when the window draws nothing, e.g. started minimised).
+// the whole run (offline sync, the cart feed to the customer display, the LAN link) and the
+// controls' style (the root view loads it when FirstFrameNotifier turns true). They come once its
+// first frame is on screen (or after a short wait when the window draws nothing, e.g. started
+// minimised).
 void startAfterFirstFrame(QQuickWindow &window, AppScope &scope)
 {
     auto started = std::make_shared<bool>(false);
@@ -103,6 +106,7 @@ void startAfterFirstFrame(QQuickWindow &window, AppScope &scope)
             return;
         scope.get<FirstFrameNotifier>().markShown();
         scope.get<OfflineSyncService>();
+        scope.get<CustomerDisplaySyncBinding>();
         scope.get<LocalSyncTabsBinding>();
         if (scope.find<DesktopUpdaterConfig>())
             scope.get<DesktopUpdateGate>().start();
@@ -147,13 +151,15 @@ RunningApp::~RunningApp()
 }
 
 std::unique_ptr<RunningApp> startRole(AppRole role, const HttpClientConfig &config,
+                                      const CustomerDisplayServerConfig &display,
                                       std::optional<DesktopUpdaterConfig> updater)
 {
     validateDesktopConfiguration(config.baseUrl);
-    return RunningApp::open(role, config, std::move(updater));
+    return RunningApp::open(role, config, display, std::move(updater));
 }
 
 std::unique_ptr<RunningApp> RunningApp::open(AppRole role, const HttpClientConfig &config,
+                                             const CustomerDisplayServerConfig &display,
                                              std::optional<DesktopUpdaterConfig> updater)
 {
     auto running = std::make_unique<RunningApp>();
@@ -164,9 +170,13 @@ std::unique_ptr<RunningApp> RunningApp::open(AppRole role, const HttpClientConfi
     if (updater && role == AppRole::Register)
         scope.provide<DesktopUpdaterConfig>(
             std::make_unique<DesktopUpdaterConfig>(std::move(*updater)));
+    // Where the register serves the display feed and where the display looks for it.
+    scope.provide<CustomerDisplayServerConfig>(
+        std::make_unique<CustomerDisplayServerConfig>(display));
 
-    // The register's customer-display server will start here, listening before the first page.
     if (role == AppRole::Register) {
+        // Listening (or its failure logged) before the first page; the register runs either way.
+        scope.get<CustomerDisplayServer>().start();
         // What the register's root view reads, in this order: the router, then the theme mode.
         scope.get<RouterNotifier>();
         scope.get<ThemeModeNotifier>();
@@ -216,7 +226,7 @@ int runApplication(int &argc, char **argv, const HttpClientConfig &config,
         // A refused build stops here, before the fonts and the graphics driver start loading.
         validateDesktopConfiguration(config.baseUrl);
         configureApplication(app, role);
-        running = RunningApp::open(role, config, updater);
+        running = RunningApp::open(role, config, CustomerDisplayServerConfig{}, updater);
     } catch (const StateError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

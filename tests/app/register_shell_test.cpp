@@ -28,10 +28,14 @@ QObject *findIn(QObject *object, const QString &name)
 }
 } // namespace
 
+// Tests never take the display feed's fixed port: another test may be running a register.
+const CustomerDisplayServerConfig kAnyDisplayPort{.port = 0};
+
 TEST(RegisterWindow, OpensOnTheLoginPageInTheDarkTheme)
 {
-    auto running = startRole(AppRole::Register,
-                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    auto running =
+        startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                  kAnyDisplayPort);
     QQuickWindow *window = running->window();
     ASSERT_TRUE(window);
     EXPECT_TRUE(findIn(window->contentItem(), QStringLiteral("loginScreen")));

@@ -9,6 +9,8 @@
 #include "core/platform/fakes/fake_window_control.h"
 #include "core/state/app_scope.h"
 #include "core/state/state_error.h"
+#include "features/customer_display/providers/customer_display_server.h"
+#include "features/customer_display/providers/customer_display_sync_binding.h"
 #include "support/test_support.h"
 
 #include <QFontDatabase>
@@ -19,6 +21,7 @@
 #include <QQuickWindow>
 #include <QRawFont>
 #include <QScreen>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace
@@ -38,6 +41,9 @@ QString refusal(const QString &url)
     }
 }
 } // namespace
+
+// Tests never take the display feed's fixed port: another test may be running a register.
+const CustomerDisplayServerConfig kAnyDisplayPort{.port = 0};
 
 TEST(ValidateDesktopConfiguration, AcceptsOrRefusesEachKindOfUrl)
 {
@@ -116,8 +122,9 @@ TEST(StartRole, ARefusedConfigurationShowsNoWindow)
 
 TEST(StartRole, RegisterOpensTheFramelessRegisterWindow)
 {
-    auto running = startRole(AppRole::Register,
-                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    auto running =
+        startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                  kAnyDisplayPort);
     ASSERT_NE(running->window(), nullptr);
     EXPECT_EQ(running->window()->title(), QStringLiteral("Vidivo POS"));
     EXPECT_TRUE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
@@ -160,8 +167,9 @@ TEST(InitialWindowGeometry, AtMostTheAvailableAreaAndCentredOnIt)
 
 TEST(StartRole, TheRegisterWindowFitsItsScreenAndCarriesTheProgramIcon)
 {
-    auto running = startRole(AppRole::Register,
-                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    auto running =
+        startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                  kAnyDisplayPort);
     QQuickWindow *window = running->window();
     ASSERT_NE(window, nullptr);
     const QRect available = window->screen()->availableGeometry();
@@ -185,6 +193,57 @@ TEST(StartRole, DisplayOpensOneCustomerDisplayWindow)
     EXPECT_FALSE(running->window()->flags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(running->scope().find<OfflineSyncService>(), nullptr);
     EXPECT_EQ(running->scope().find<LocalSyncManager>(), nullptr);
+    EXPECT_EQ(running->scope().find<CustomerDisplayServer>(), nullptr);
+}
+
+// The display feed listens before the first page is made, and the cart feed starts with the
+// other background services.
+TEST(StartRole, TheRegisterServesTheCustomerDisplayFromItsStart)
+{
+    LogCapture log;
+    auto running =
+        startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                  CustomerDisplayServerConfig{.port = 0});
+    auto *server = running->scope().find<CustomerDisplayServer>();
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->isListening());
+    const QStringList lines = log.lines();
+    const auto serving = lines.indexOf(
+        QStringLiteral("WebSocket Server running on ws://localhost:%1").arg(server->port()));
+    EXPECT_GE(serving, 0) << log.joined().toStdString();
+    EXPECT_TRUE(
+        waitUntil([&] { return running->scope().find<CustomerDisplaySyncBinding>() != nullptr; }));
+}
+
+// Both roles read the same port setting: a display started for a register finds its feed.
+TEST(StartRole, TheDisplayRoleConnectsToTheRegistersFeed)
+{
+    auto reg =
+        startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                  CustomerDisplayServerConfig{.port = 0});
+    CustomerDisplayServer &server = reg->scope().get<CustomerDisplayServer>();
+    ASSERT_TRUE(server.isListening());
+    auto display = startRole(AppRole::CustomerDisplay,
+                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                             CustomerDisplayServerConfig{.port = server.port()});
+    EXPECT_TRUE(waitUntil([&] { return server.clientCount() == 1; }));
+    display.reset(); // closing the display window closes its connection
+    EXPECT_TRUE(waitUntil([&] { return server.clientCount() == 0; }));
+}
+
+TEST(StartRole, ARegisterWhoseDisplayPortIsTakenStillOpens)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::LocalHost));
+    LogCapture log;
+    auto running =
+        startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                  CustomerDisplayServerConfig{.port = taken.serverPort()});
+    ASSERT_NE(running->window(), nullptr);
+    EXPECT_TRUE(running->window()->isVisible());
+    EXPECT_FALSE(running->scope().get<CustomerDisplayServer>().isListening());
+    EXPECT_TRUE(log.joined().contains("Failed to start WebSocket Server: "))
+        << log.joined().toStdString();
 }
 
 TEST(QmlSingletons, ComeFromTheEnginesScopeAndStayOwnedByCpp)

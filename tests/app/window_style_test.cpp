@@ -25,13 +25,17 @@ QObject *windowStyle(QQuickWindow *window)
 }
 } // namespace
 
+// Tests never take the display feed's fixed port: another test may be running a register.
+const CustomerDisplayServerConfig kAnyDisplayPort{.port = 0};
+
 // The sign-in page's first frame is drawn without the controls' style; the style comes right
 // after, and its controls and popups in the window take the theme's colours and follow it.
 TEST(WindowStyle, ComesAfterTheSignInPageAndFollowsTheTheme)
 {
     ASSERT_FALSE(styleLoaded());
-    auto running = startRole(AppRole::Register,
-                             HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}});
+    auto running =
+        startRole(AppRole::Register, HttpClientConfig{QStringLiteral("https://127.0.0.2:8443"), {}},
+                  kAnyDisplayPort);
     QQuickWindow *window = running->window();
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(styleLoaded());

@@ -2,6 +2,7 @@
 
 #include "core/platform/keychain_secure_store.h"
 #include "core/platform/network_connectivity_monitor.h"
+#include "core/platform/qt_displays.h"
 #include "core/platform/qt_process_launcher.h"
 #include "core/platform/qt_window_control.h"
 #include "core/platform/settings_preference_store.h"
@@ -21,5 +22,6 @@ RealPlatform installRealPlatform(AppScope &scope)
     scope.provide<Clock>(std::make_unique<SystemClock>());
     scope.provide<SecureRandom>(std::make_unique<SystemSecureRandom>());
     scope.provide<ProcessLauncher>(std::make_unique<QtProcessLauncher>());
+    scope.provide<Displays>(std::make_unique<QtDisplays>());
     return platform;
 }

@@ -3,6 +3,7 @@
 #include "core/platform/fakes/fake_app_paths.h"
 #include "core/platform/fakes/fake_clock.h"
 #include "core/platform/fakes/fake_connectivity_monitor.h"
+#include "core/platform/fakes/fake_displays.h"
 #include "core/platform/fakes/fake_preference_store.h"
 #include "core/platform/fakes/fake_process_launcher.h"
 #include "core/platform/fakes/fake_secure_random.h"
@@ -22,5 +23,6 @@ FakePlatform installFakePlatform(AppScope &scope)
     p.clock = scope.provide<Clock>(std::make_unique<FakeClock>());
     p.random = scope.provide<SecureRandom>(std::make_unique<FakeSecureRandom>());
     p.processes = scope.provide<ProcessLauncher>(std::make_unique<FakeProcessLauncher>());
+    p.displays = scope.provide<Displays>(std::make_unique<FakeDisplays>());
     return p;
 }

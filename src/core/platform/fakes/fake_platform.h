@@ -4,6 +4,7 @@ class AppScope;
 class FakeAppPaths;
 class FakeClock;
 class FakeConnectivityMonitor;
+class FakeDisplays;
 class FakePreferenceStore;
 class FakeProcessLauncher;
 class FakeSecureRandom;
@@ -20,6 +21,7 @@ struct FakePlatform {
     FakeClock *clock = nullptr;
     FakeSecureRandom *random = nullptr;
     FakeProcessLauncher *processes = nullptr;
+    FakeDisplays *displays = nullptr;
 };
 
 // Gives the scope a fake of every platform facility.
