@@ -5,9 +5,12 @@ class FakeAppPaths;
 class FakeClock;
 class FakeConnectivityMonitor;
 class FakePreferenceStore;
+class FakePrintService;
 class FakeProcessLauncher;
 class FakeSecureRandom;
 class FakeSecureStore;
+class FakeShareService;
+class FakeTcpPrinterLink;
 class FakeWindowControl;
 
 // The fakes given to a test's scope, for the test to drive and inspect.
@@ -20,6 +23,9 @@ struct FakePlatform {
     FakeClock *clock = nullptr;
     FakeSecureRandom *random = nullptr;
     FakeProcessLauncher *processes = nullptr;
+    FakePrintService *printer = nullptr;
+    FakeShareService *share = nullptr;
+    FakeTcpPrinterLink *printerLink = nullptr;
 };
 
 // Gives the scope a fake of every platform facility.
