@@ -43,7 +43,8 @@ public:
     // The value of one `pdfinfo` field ("Pages", "Page size").
     QString info(const QString &field) const
     {
-        for (const QString &line : run(QStringLiteral("pdfinfo"), {m_path}).split(QLatin1Char('\n'))) {
+        for (const QString &line :
+             run(QStringLiteral("pdfinfo"), {m_path}).split(QLatin1Char('\n'))) {
             if (line.startsWith(field + QLatin1Char(':')))
                 return line.mid(field.size() + 1).trimmed();
         }
@@ -61,8 +62,8 @@ public:
         static const QRegularExpression word(
             QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" "
                            "yMax=\"([\\d.]+)\">([^<]*)</word>"));
-        const QString html =
-            run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), m_path, QStringLiteral("-")});
+        const QString html = run(QStringLiteral("pdftotext"),
+                                 {QStringLiteral("-bbox"), m_path, QStringLiteral("-")});
         for (auto it = word.globalMatch(html); it.hasNext();) {
             const auto m = it.next();
             out.append({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(),
@@ -75,8 +76,9 @@ public:
     void renderTo(const QString &dir, const QString &name) const
     {
         QDir().mkpath(dir);
-        run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                         QStringLiteral("150"), m_path, dir + QLatin1Char('/') + name});
+        run(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("150"), m_path,
+             dir + QLatin1Char('/') + name});
     }
 
 private:
@@ -85,8 +87,8 @@ private:
         QProcess process;
         process.start(program, arguments);
         if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-            ADD_FAILURE() << program.toStdString() << " failed: "
-                          << process.readAllStandardError().toStdString();
+            ADD_FAILURE() << program.toStdString()
+                          << " failed: " << process.readAllStandardError().toStdString();
             return QString();
         }
         return QString::fromUtf8(process.readAllStandardOutput());

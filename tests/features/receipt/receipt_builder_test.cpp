@@ -54,31 +54,28 @@ TEST(ReceiptPdf, SaleBlocksInOrderOnAnEightyMillimetrePage)
     EXPECT_TRUE(pdf.info(QStringLiteral("Page size")).startsWith(QStringLiteral("227 x ")))
         << pdf.info(QStringLiteral("Page size")).toStdString();
 
-    EXPECT_EQ(simplifiedLines(pdf),
-              (QStringList{
-                  QStringLiteral("Vidivo Store"),
-                  QStringLiteral("Receipt: ORD-123456 9/12/2026"),
-                  QStringLiteral("Cashier: Maria Lopez"),
-                  QStringLiteral("Customer: Ann Lee"),
-                  QStringLiteral("2x Espresso $7.00"),
-                  QStringLiteral("3x Croissant $6.60"),
-                  QStringLiteral("Subtotal $13.60"),
-                  QStringLiteral("Discount -$1.36"),
-                  QStringLiteral("Tax (10%) $1.22"),
-                  QStringLiteral("TOTAL $13.46"),
-                  QStringLiteral("Payment: CARD"),
-                  QStringLiteral("Thank you for shopping with us!"),
-              }));
+    EXPECT_EQ(simplifiedLines(pdf), (QStringList{
+                                        QStringLiteral("Vidivo Store"),
+                                        QStringLiteral("Receipt: ORD-123456 9/12/2026"),
+                                        QStringLiteral("Cashier: Maria Lopez"),
+                                        QStringLiteral("Customer: Ann Lee"),
+                                        QStringLiteral("2x Espresso $7.00"),
+                                        QStringLiteral("3x Croissant $6.60"),
+                                        QStringLiteral("Subtotal $13.60"),
+                                        QStringLiteral("Discount -$1.36"),
+                                        QStringLiteral("Tax (10%) $1.22"),
+                                        QStringLiteral("TOTAL $13.46"),
+                                        QStringLiteral("Payment: CARD"),
+                                        QStringLiteral("Thank you for shopping with us!"),
+                                    }));
 
     // Margins of 4 mm (11.34 pt): the texts start there, the amounts end there.
     const QList<PdfFile::Word> words = pdf.words();
     ASSERT_FALSE(words.isEmpty());
-    const auto leftmost = std::min_element(words.begin(), words.end(), [](auto &a, auto &b) {
-        return a.xMin < b.xMin;
-    });
-    const auto rightmost = std::max_element(words.begin(), words.end(), [](auto &a, auto &b) {
-        return a.xMax < b.xMax;
-    });
+    const auto leftmost = std::min_element(words.begin(), words.end(),
+                                           [](auto &a, auto &b) { return a.xMin < b.xMin; });
+    const auto rightmost = std::max_element(words.begin(), words.end(),
+                                            [](auto &a, auto &b) { return a.xMax < b.xMax; });
     EXPECT_NEAR(leftmost->xMin, 11.34, 1.5);
     EXPECT_NEAR(rightmost->xMax, 226.77 - 11.34, 1.5);
 }
@@ -87,8 +84,10 @@ TEST(ReceiptPdf, ZeroPercentDiscountShowsARowThatTheThermalReceiptLeavesOut)
 {
     const Order sale = order({line(QStringLiteral("Tea"), 2.5, 2)}, std::nullopt,
                              DiscountType::percentage, 0, QStringLiteral("cash"));
-    const QStringList lines = simplifiedLines(PdfFile(pdfOf(ReceiptBuilder::build(kCashier, kTagline, sale))));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Discount -$0.00"))) << lines.join('\n').toStdString();
+    const QStringList lines =
+        simplifiedLines(PdfFile(pdfOf(ReceiptBuilder::build(kCashier, kTagline, sale))));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Discount -$0.00")))
+        << lines.join('\n').toStdString();
     EXPECT_FALSE(EscPosBuilder::buildReceipt(kCashier, kTagline, sale).contains("Discount"));
 
     struct Row {
@@ -97,8 +96,8 @@ TEST(ReceiptPdf, ZeroPercentDiscountShowsARowThatTheThermalReceiptLeavesOut)
         bool discountRow;
     } rows[] = {
         {"no_discount", order({line(QStringLiteral("Tea"), 2.5, 2)}), false},
-        {"cash_discount", order({line(QStringLiteral("Tea"), 2.5, 2)}, std::nullopt, DiscountType::cash, 1),
-         true},
+        {"cash_discount",
+         order({line(QStringLiteral("Tea"), 2.5, 2)}, std::nullopt, DiscountType::cash, 1), true},
     };
     for (const Row &row : rows) {
         const QStringList text =
@@ -131,11 +130,11 @@ TEST(ReceiptPdf, FortyLinesMakeOneLongPage)
 
     const QStringList lines = simplifiedLines(pdf);
     for (int i = 1; i <= 40; ++i)
-        EXPECT_TRUE(lines.contains(QStringLiteral("%1x Item %2 %3")
-                                       .arg(1 + i % 3)
-                                       .arg(i)
-                                       .arg(QStringLiteral("$") +
-                                            QString::number(1.25 * i * (1 + i % 3), 'f', 2))))
+        EXPECT_TRUE(lines.contains(
+            QStringLiteral("%1x Item %2 %3")
+                .arg(1 + i % 3)
+                .arg(i)
+                .arg(QStringLiteral("$") + QString::number(1.25 * i * (1 + i % 3), 'f', 2))))
             << i;
     EXPECT_EQ(lines.last(), kTagline) << "nothing is cut at the foot";
 
@@ -151,8 +150,8 @@ TEST(ReceiptPdf, LongNameWrapsLeftOfItsAmount)
 {
     const QString name =
         QStringLiteral("Extra large oat milk caramel macchiato with vanilla foam and cinnamon");
-    const PdfFile pdf(pdfOf(
-        ReceiptBuilder::build(kCashier, kTagline, order({line(name, 6.5, 1), line(QStringLiteral("Water"), 1, 1)}))));
+    const PdfFile pdf(pdfOf(ReceiptBuilder::build(
+        kCashier, kTagline, order({line(name, 6.5, 1), line(QStringLiteral("Water"), 1, 1)}))));
     keepPicture(pdf, QStringLiteral("receipt_pdf_long_name"));
 
     const QList<PdfFile::Word> words = pdf.words();
@@ -197,22 +196,23 @@ TEST(ReceiptPdf, CreditNote)
 {
     const Order sale = order({line(QStringLiteral("Espresso"), 3.5, 2)}, QStringLiteral("Ann Lee"));
     const PdfFile pdf(pdfOf(ReceiptBuilder::buildCreditNote(
-        sale, {{QStringLiteral("Espresso"), 1, 3.5}, {std::nullopt, 2, 1.25}}, 6, 
+        sale, {{QStringLiteral("Espresso"), 1, 3.5}, {std::nullopt, 2, 1.25}}, 6,
         QDateTime(QDate(2026, 2, 1), QTime(18, 30)))));
     keepPicture(pdf, QStringLiteral("receipt_pdf_credit_note"));
     EXPECT_EQ(pdf.info(QStringLiteral("Pages")), QStringLiteral("1"));
-    EXPECT_EQ(simplifiedLines(pdf), (QStringList{
-                                        QStringLiteral("Vidivo Store"),
-                                        QStringLiteral("CREDIT NOTE / RETURN RECEIPT"),
-                                        QStringLiteral("Original Order: ORD-123456 1/2/2026"),
-                                        QStringLiteral("Cashier: Cashier"),
-                                        QStringLiteral("Customer: Ann Lee"),
-                                        QStringLiteral("RETURNED ITEMS"),
-                                        QStringLiteral("1x Espresso $3.50"),
-                                        QStringLiteral("2x $2.50"),
-                                        QStringLiteral("TOTAL REFUNDED CREDIT $6.00"),
-                                        QStringLiteral("Credit has been issued to the customer account."),
-                                    }));
+    EXPECT_EQ(simplifiedLines(pdf),
+              (QStringList{
+                  QStringLiteral("Vidivo Store"),
+                  QStringLiteral("CREDIT NOTE / RETURN RECEIPT"),
+                  QStringLiteral("Original Order: ORD-123456 1/2/2026"),
+                  QStringLiteral("Cashier: Cashier"),
+                  QStringLiteral("Customer: Ann Lee"),
+                  QStringLiteral("RETURNED ITEMS"),
+                  QStringLiteral("1x Espresso $3.50"),
+                  QStringLiteral("2x $2.50"),
+                  QStringLiteral("TOTAL REFUNDED CREDIT $6.00"),
+                  QStringLiteral("Credit has been issued to the customer account."),
+              }));
 }
 
 // The print dialog draws the same document on the printer it returns; a printer writing PDF
@@ -245,11 +245,12 @@ TEST(ReceiptPdf, SameDrawingOnAPrinter)
 // Markup in a name or tagline is printed as the text it is.
 TEST(ReceiptPdf, OutsideTextIsPrintedLiterally)
 {
-    const QStringList lines = simplifiedLines(PdfFile(pdfOf(ReceiptBuilder::build(
-        QStringLiteral("<b>Ann</b>"), QStringLiteral("Line one\nLine two"),
-        order({line(QStringLiteral("<i>Tea</i> & co"), 1, 1)})))));
+    const QStringList lines = simplifiedLines(PdfFile(pdfOf(
+        ReceiptBuilder::build(QStringLiteral("<b>Ann</b>"), QStringLiteral("Line one\nLine two"),
+                              order({line(QStringLiteral("<i>Tea</i> & co"), 1, 1)})))));
     EXPECT_TRUE(lines.contains(QStringLiteral("Cashier: <b>Ann</b>")));
     EXPECT_TRUE(lines.contains(QStringLiteral("1x <i>Tea</i> & co $1.00")));
     // Each line of the tagline is a line of its own, centred.
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("Line one"), QStringLiteral("Line two")}));
+    EXPECT_EQ(lines.mid(lines.size() - 2),
+              (QStringList{QStringLiteral("Line one"), QStringLiteral("Line two")}));
 }

@@ -32,11 +32,14 @@ QByteArray golden(const char *name)
 
 ReceiptSettings settings(PrinterMode mode, QString ip = QString(), int port = 9100)
 {
-    return ReceiptSettings({.printerMode = mode, .footerTagline = kTagline,
-                            .thermalPrinterIp = std::move(ip), .thermalPrinterPort = port});
+    return ReceiptSettings({.printerMode = mode,
+                            .footerTagline = kTagline,
+                            .thermalPrinterIp = std::move(ip),
+                            .thermalPrinterPort = port});
 }
 
-const QList<CreditNoteItem> kReturned{{QStringLiteral("Espresso"), 1, 3.5}, {std::nullopt, 2, 1.25}};
+const QList<CreditNoteItem> kReturned{{QStringLiteral("Espresso"), 1, 3.5},
+                                      {std::nullopt, 2, 1.25}};
 const QDateTime kNoteTime(QDate(2026, 2, 1), QTime(18, 30, 0));
 
 // The receipt service over a chosen printer link, with a fake print dialog and share.
@@ -89,9 +92,9 @@ TEST_F(ReceiptServiceTest, NetworkPrinterGetsTheEscPosBytesAndNoDialogOpens)
     ASSERT_TRUE(waitUntil([&] { return printer.jobCount() == 1; }));
     EXPECT_EQ(QByteArray::fromStdString(printer.jobs().at(0).bytes), golden("sale_full"));
 
-    runTask(service().printCreditNote(order({line(QStringLiteral("Espresso"), 3.5, 2)},
-                                            QStringLiteral("Ann Lee")),
-                                      kReturned, network, 6.6));
+    runTask(service().printCreditNote(
+        order({line(QStringLiteral("Espresso"), 3.5, 2)}, QStringLiteral("Ann Lee")), kReturned,
+        network, 6.6));
     ASSERT_TRUE(waitUntil([&] { return printer.jobCount() == 2; }));
     EXPECT_EQ(QByteArray::fromStdString(printer.jobs().at(1).bytes), golden("credit_note"))
         << "dated by the clock";
@@ -110,10 +113,14 @@ TEST_F(ReceiptServiceTest, UnreachablePrinterFallsBackToTheDialogWithOneLogLine)
         ReceiptSettings settings;
         QString logLine;
     } rows[] = {
-        {"nothing_listening", settings(PrinterMode::thermalNetwork, QStringLiteral("127.0.0.1"), printer.port()),
-         QStringLiteral("Failed direct TCP socket printing: Connection refused. Falling back to PDF layout.")},
-        {"port_out_of_range", settings(PrinterMode::thermalNetwork, QStringLiteral("127.0.0.1"), 70000),
-         QStringLiteral("Failed direct TCP socket printing: Invalid printer port 70000. Falling back to PDF layout.")},
+        {"nothing_listening",
+         settings(PrinterMode::thermalNetwork, QStringLiteral("127.0.0.1"), printer.port()),
+         QStringLiteral(
+             "Failed direct TCP socket printing: Connection refused. Falling back to PDF layout.")},
+        {"port_out_of_range",
+         settings(PrinterMode::thermalNetwork, QStringLiteral("127.0.0.1"), 70000),
+         QStringLiteral("Failed direct TCP socket printing: Invalid printer port 70000. Falling "
+                        "back to PDF layout.")},
     };
     for (const Row &row : rows) {
         printDialog->calls.clear();
@@ -134,7 +141,8 @@ TEST_F(ReceiptServiceTest, UnreachablePrinterFallsBackToTheDialogWithOneLogLine)
 
     // What the dialog is given is the PDF of the credit note.
     const PdfFile pdf(savePdf(*printDialog->calls.at(0).document, QStringLiteral("x")));
-    EXPECT_TRUE(pdf.layoutLines().join('\n').contains(QStringLiteral("CREDIT NOTE / RETURN RECEIPT")));
+    EXPECT_TRUE(
+        pdf.layoutLines().join('\n').contains(QStringLiteral("CREDIT NOTE / RETURN RECEIPT")));
 }
 
 // The printer accepts the connection and reads nothing. The receipt fits the connection's
@@ -199,8 +207,7 @@ TEST_F(ReceiptServiceTest, NoneModePrintsNothingButSharingWorks)
 {
     FakeTcpPrinterLink *link = useFakeLink();
     printDialog->onPrint = nullptr; // a dialog would throw
-    const ReceiptSettings none =
-        settings(PrinterMode::none, QStringLiteral("127.0.0.1"));
+    const ReceiptSettings none = settings(PrinterMode::none, QStringLiteral("127.0.0.1"));
     runTask(service().printReceipt(kCashier, goldenSale(), none));
     runTask(service().printCreditNote(goldenSale(), kReturned, none, 6.6));
     EXPECT_TRUE(link->calls.isEmpty());
@@ -222,15 +229,13 @@ TEST_F(ReceiptServiceTest, DialogAndShareFailuresReachTheCaller)
     printDialog->onPrint = [](const FakePrintService::Call &) {
         throw std::runtime_error("no printer installed");
     };
-    EXPECT_THROW(runTask(service().printReceipt(kCashier, goldenSale(),
-                                                settings(PrinterMode::pdfPreview))),
-                 std::runtime_error);
-    share->onShare = [](const FakeShareService::Call &) {
-        throw std::runtime_error("disk full");
-    };
-    EXPECT_THROW(runTask(service().shareReceipt(kCashier, goldenSale(),
-                                                settings(PrinterMode::pdfPreview))),
-                 std::runtime_error);
+    EXPECT_THROW(
+        runTask(service().printReceipt(kCashier, goldenSale(), settings(PrinterMode::pdfPreview))),
+        std::runtime_error);
+    share->onShare = [](const FakeShareService::Call &) { throw std::runtime_error("disk full"); };
+    EXPECT_THROW(
+        runTask(service().shareReceipt(kCashier, goldenSale(), settings(PrinterMode::pdfPreview))),
+        std::runtime_error);
 }
 
 TEST_F(ReceiptServiceTest, ATcpFailureOfAnyKindFallsBack)

@@ -110,18 +110,18 @@ TEST(ReceiptSettings, ChangingOnlyTheTaglineSavesAllFiveKeysInOrder)
 
     EXPECT_EQ(writesSeenByReader, QStringList());
     EXPECT_EQ(notifier.state().footerTagline(), QStringLiteral("See you soon"));
-    EXPECT_EQ(f.store->writes,
-              (QStringList{QStringLiteral("receipt_printer_mode"), QStringLiteral("receipt_auto_print"),
-                           QStringLiteral("receipt_tagline"), QStringLiteral("receipt_thermal_ip"),
-                           QStringLiteral("receipt_thermal_port")}));
+    EXPECT_EQ(
+        f.store->writes,
+        (QStringList{QStringLiteral("receipt_printer_mode"), QStringLiteral("receipt_auto_print"),
+                     QStringLiteral("receipt_tagline"), QStringLiteral("receipt_thermal_ip"),
+                     QStringLiteral("receipt_thermal_port")}));
     EXPECT_EQ(f.store->values.value(QStringLiteral("receipt_printer_mode")),
               QVariant(QStringLiteral("pdfPreview")));
     EXPECT_EQ(f.store->values.value(QStringLiteral("receipt_auto_print")), QVariant(false));
     EXPECT_EQ(f.store->values.value(QStringLiteral("receipt_tagline")),
               QVariant(QStringLiteral("See you soon")));
     EXPECT_EQ(f.store->values.value(QStringLiteral("receipt_thermal_ip")), QVariant(QString()));
-    EXPECT_EQ(f.store->values.value(QStringLiteral("receipt_thermal_port")),
-              QVariant(qint64(9300)))
+    EXPECT_EQ(f.store->values.value(QStringLiteral("receipt_thermal_port")), QVariant(qint64(9300)))
         << "the port carries over through copyWith";
 
     // A second terminal start reads back what was saved.
@@ -133,13 +133,14 @@ TEST(ReceiptSettings, ChangingOnlyTheTaglineSavesAllFiveKeysInOrder)
 
 TEST(ReceiptSettings, CopyWithKeepsWhatIsOmitted)
 {
-    const ReceiptSettings base(
-        {.printerMode = PrinterMode::thermalNetwork, .autoPrintOnCheckout = true,
-         .footerTagline = QStringLiteral("Bye"), .thermalPrinterIp = QStringLiteral("10.0.0.9"),
-         .thermalPrinterPort = 9400});
+    const ReceiptSettings base({.printerMode = PrinterMode::thermalNetwork,
+                                .autoPrintOnCheckout = true,
+                                .footerTagline = QStringLiteral("Bye"),
+                                .thermalPrinterIp = QStringLiteral("10.0.0.9"),
+                                .thermalPrinterPort = 9400});
     EXPECT_EQ(base.copyWith({}), base);
-    const ReceiptSettings changed = base.copyWith(
-        {.printerMode = PrinterMode::none, .thermalPrinterIp = QString()});
+    const ReceiptSettings changed =
+        base.copyWith({.printerMode = PrinterMode::none, .thermalPrinterIp = QString()});
     EXPECT_EQ(changed.printerMode(), PrinterMode::none);
     EXPECT_EQ(changed.thermalPrinterIp(), QString());
     EXPECT_TRUE(changed.autoPrintOnCheckout());

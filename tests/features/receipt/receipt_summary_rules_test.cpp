@@ -30,7 +30,8 @@ TEST(ReceiptSummaryRules, Rows)
         QStringList expected;
     } rows[] = {
         {"cash_with_change",
-         order(lines, std::nullopt, DiscountType::none, 0, QStringLiteral("cash")), 20.0,
+         order(lines, std::nullopt, DiscountType::none, 0, QStringLiteral("cash")),
+         20.0,
          {"Order Type: TAKEAWAY", "Payment Method: CASH", "Subtotal: $13.60", "Tax (10%): $1.36",
           "Paid Total: $14.96  [large]", "Cash Tendered: $20.00", "Change Given: $5.04"}},
         {"card_dine_in_with_customer_and_discount",
@@ -46,7 +47,8 @@ TEST(ReceiptSummaryRules, Rows)
          {"Order Type: DELIVERY", "Payment Method: QR", "Subtotal: $13.60", "Tax (10%): $1.36",
           "Paid Total: $14.96  [large]"}},
         {"no_method_reads_cash_exact_cash",
-         order(lines, QString(), DiscountType::none, 0, std::nullopt), 14.96,
+         order(lines, QString(), DiscountType::none, 0, std::nullopt),
+         14.96,
          {"Order Type: TAKEAWAY", "Customer: ", "Payment Method: CASH", "Subtotal: $13.60",
           "Tax (10%): $1.36", "Paid Total: $14.96  [large]", "Cash Tendered: $14.96",
           "Change Given: $0.00"}},
@@ -60,7 +62,8 @@ TEST(ReceiptSummaryRules, CashierName)
 {
     const auto member = [](const char *id, std::optional<QString> name,
                            std::optional<QString> email) {
-        return Member({.userId = QString::fromLatin1(id), .email = std::move(email),
+        return Member({.userId = QString::fromLatin1(id),
+                       .email = std::move(email),
                        .displayName = std::move(name)});
     };
     const QList<Member> members{
@@ -71,8 +74,8 @@ TEST(ReceiptSummaryRules, CashierName)
         member("u-1", QStringLiteral("Second entry"), std::nullopt),
     };
     const auto session = [](const char *id) {
-        return std::optional<ApiSession>(ApiSession(QStringLiteral("token"), QString::fromLatin1(id),
-                                                    QStringLiteral("t-1")));
+        return std::optional<ApiSession>(
+            ApiSession(QStringLiteral("token"), QString::fromLatin1(id), QStringLiteral("t-1")));
     };
     struct Row {
         const char *name;

@@ -39,7 +39,8 @@ inline Order order(QList<CartItem> items, std::optional<QString> customer = {},
 // The sale of the golden file sale_full.bin (cashier "Maria Lopez", tagline kTagline).
 inline Order goldenSale()
 {
-    return order({line(QStringLiteral("Espresso"), 3.5, 2), line(QStringLiteral("Croissant"), 2.25, 3),
+    return order({line(QStringLiteral("Espresso"), 3.5, 2),
+                  line(QStringLiteral("Croissant"), 2.25, 3),
                   line(QStringLiteral("Orange juice"), 4.1, 1)},
                  QStringLiteral("Ann Lee"), DiscountType::percentage, 10, QStringLiteral("card"));
 }

@@ -73,9 +73,11 @@ TEST(TcpPrinterLink, RefusedUnknownAndInvalidTargets)
         int port;
         QString failure;
     } rows[] = {
-        {"refused", QStringLiteral("127.0.0.1"), printer.port(), QStringLiteral("Connection refused")},
+        {"refused", QStringLiteral("127.0.0.1"), printer.port(),
+         QStringLiteral("Connection refused")},
         {"port_zero", QStringLiteral("127.0.0.1"), 0, QStringLiteral("Invalid printer port 0")},
-        {"port_too_big", QStringLiteral("127.0.0.1"), 65536, QStringLiteral("Invalid printer port 65536")},
+        {"port_too_big", QStringLiteral("127.0.0.1"), 65536,
+         QStringLiteral("Invalid printer port 65536")},
         {"blank_host", QStringLiteral("  "), 9100, QStringLiteral("No printer address")},
         {"unknown_host", QStringLiteral("printer.invalid"), 9100, QString()},
     };

@@ -39,8 +39,8 @@ struct Paragraph {
     qreal height = 0;
 };
 
-Paragraph paragraph(const QString &text, const QFont &font, const QPaintDevice &device,
-                    qreal width, bool centred)
+Paragraph paragraph(const QString &text, const QFont &font, const QPaintDevice &device, qreal width,
+                    bool centred)
 {
     Paragraph p;
     p.layout = std::make_unique<QTextLayout>(withLineBreaks(text), font,
@@ -114,8 +114,7 @@ Layout measure(const QList<ReceiptBlock> &blocks, const QPaintDevice &device)
             p.rightX = l.width - rightWidth;
             // The left text keeps at least a quarter of the page, whatever the amount's width.
             const qreal leftWidth =
-                std::max(l.width - rightWidth - ReceiptDocument::kColumnGap * l.unitX,
-                         l.width / 4);
+                std::max(l.width - rightWidth - ReceiptDocument::kColumnGap * l.unitX, l.width / 4);
             p.left = paragraph(block.text, font, device, leftWidth, false);
             p.height = std::max(p.left.height, p.right.height);
             break;

@@ -36,8 +36,7 @@ namespace receiptsummary
 // The summary's rows: order type, customer (only with one), payment method, subtotal, discount
 // (only above 0), tax, paid total, and for a cash sale (`cashTendered` given) the cash tendered
 // and the change.
-[[nodiscard]] QList<ReceiptSummaryRow> rows(const Order &order,
-                                            std::optional<double> cashTendered);
+[[nodiscard]] QList<ReceiptSummaryRow> rows(const Order &order, std::optional<double> cashTendered);
 
 // The name printed as cashier: the member with the session's user id, by name, else e-mail,
 // else "Cashier" (also without a session or a matching member). A blank text counts as absent.

@@ -77,9 +77,9 @@ QCoro::Task<> ReceiptService::printCreditNote(Order order, QList<CreditNoteItem>
     QPointer<ReceiptService> self(this);
     PrintService &dialog = m_scope.get<PrintService>();
     const QDateTime now = m_scope.get<Clock>().now();
-    auto sending = sendToPrinter(
-        settings, EscPosBuilder::buildCreditNote(order, items, refundTotal, now),
-        QStringLiteral("Failed direct TCP socket printing for credit note: "));
+    auto sending =
+        sendToPrinter(settings, EscPosBuilder::buildCreditNote(order, items, refundTotal, now),
+                      QStringLiteral("Failed direct TCP socket printing for credit note: "));
     if (co_await std::move(sending) || !self)
         co_return;
     auto document = std::make_shared<const ReceiptDocument>(

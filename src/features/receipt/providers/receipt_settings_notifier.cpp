@@ -18,9 +18,10 @@ void ReceiptSettingsNotifier::build()
         store.getString(QLatin1String(kTaglineKey)).value_or(ReceiptSettings::defaultTagline());
     fields.thermalPrinterIp = store.getString(QLatin1String(kIpKey)).value_or(QString());
     // A stored value beyond int is held at int's limits rather than wrapped onto a real port.
-    const qint64 port = store.getInt(QLatin1String(kPortKey)).value_or(ReceiptSettings::kDefaultPort);
-    fields.thermalPrinterPort = int(std::clamp<qint64>(port, std::numeric_limits<int>::min(),
-                                                       std::numeric_limits<int>::max()));
+    const qint64 port =
+        store.getInt(QLatin1String(kPortKey)).value_or(ReceiptSettings::kDefaultPort);
+    fields.thermalPrinterPort = int(
+        std::clamp<qint64>(port, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     setState(ReceiptSettings(std::move(fields)));
 }
 
