@@ -1,10 +1,10 @@
 #include "core/platform/dialog_print_service.h"
 
 #include <QApplication>
+#include <QCoroTimer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
-#include <QCoroTimer>
 #include <chrono>
 
 QCoro::Task<> DialogPrintService::print(std::shared_ptr<const PrintDocument> document,

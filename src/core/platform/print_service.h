@@ -35,6 +35,5 @@ public:
 
     // Offers `document` to the print dialog as the job `jobName`; completes when the dialog is
     // done (printed or cancelled). A failure to print throws.
-    virtual QCoro::Task<> print(std::shared_ptr<const PrintDocument> document,
-                                QString jobName) = 0;
+    virtual QCoro::Task<> print(std::shared_ptr<const PrintDocument> document, QString jobName) = 0;
 };

@@ -60,8 +60,7 @@ QString socketError(const QTcpSocket &socket)
 
 } // namespace
 
-QtTcpPrinterLink::QtTcpPrinterLink(std::chrono::milliseconds stallLimit)
-    : m_stallLimit(stallLimit)
+QtTcpPrinterLink::QtTcpPrinterLink(std::chrono::milliseconds stallLimit) : m_stallLimit(stallLimit)
 {
 }
 
