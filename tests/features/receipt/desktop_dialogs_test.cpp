@@ -21,12 +21,14 @@ using namespace receipt_test;
 namespace
 {
 
-// Acts on the next modal dialog once it is shown.
-void whenDialogShows(std::function<void(QWidget *)> act)
+// Acts on the next modal dialog of type T once it is shown (a dialog of an earlier test may
+// still be on its way out).
+template <typename T> void whenDialogShows(std::function<void(QWidget *)> act)
 {
     auto *poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, act] {
-        if (QWidget *dialog = QApplication::activeModalWidget()) {
+        if (QWidget *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+            dialog && dialog->isVisible()) {
             poll->stop();
             poll->deleteLater();
             act(dialog);
@@ -44,7 +46,7 @@ TEST(DesktopDialogs, PrintDialogCarriesTheJobNameAndPage)
     DialogPrintService service;
     QString title, docName;
     double pageWidth = 0;
-    whenDialogShows([&](QWidget *widget) {
+    whenDialogShows<QPrintDialog>([&](QWidget *widget) {
         auto *dialog = qobject_cast<QPrintDialog *>(widget);
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
@@ -67,13 +69,14 @@ TEST(DesktopDialogs, SaveDialogProposesTheNameAndWritesTheBytes)
     QTemporaryDir dir;
     FileDialogShareService service;
     QString proposed;
-    whenDialogShows([&](QWidget *widget) {
+    whenDialogShows<QFileDialog>([&](QWidget *widget) {
         auto *dialog = qobject_cast<QFileDialog *>(widget);
         ASSERT_NE(dialog, nullptr);
         const QList<QLineEdit *> fields = dialog->findChildren<QLineEdit *>();
         ASSERT_FALSE(fields.isEmpty());
         proposed = fields.first()->text();
-        dialog->selectFile(dir.filePath(QStringLiteral("saved.pdf")));
+        // Typed as the user would (selectFile() of another folder takes effect later).
+        fields.first()->setText(dir.filePath(QStringLiteral("saved.pdf")));
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides accept()
     });
     runTask(service.shareFile("%PDF-1.4 receipt", QStringLiteral("Receipt_ORD-123456.pdf")));
@@ -82,7 +85,7 @@ TEST(DesktopDialogs, SaveDialogProposesTheNameAndWritesTheBytes)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("%PDF-1.4 receipt"));
 
-    whenDialogShows([](QWidget *widget) { static_cast<QDialog *>(widget)->reject(); });
+    whenDialogShows<QFileDialog>([](QWidget *widget) { static_cast<QDialog *>(widget)->reject(); });
     runTask(service.shareFile("other", QStringLiteral("Receipt_ORD-2.pdf")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Receipt_ORD-2.pdf"))));
 }

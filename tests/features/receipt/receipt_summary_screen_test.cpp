@@ -5,8 +5,8 @@
 #include "core/state/operation.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/receipt/presentation/receipt_summary_controller.h"
-#include "support/qml_fixture.h"
 #include "receipt_test_orders.h"
+#include "support/qml_fixture.h"
 #include "support/test_support.h"
 
 #include <QCoroTimer>
@@ -59,7 +59,8 @@ protected:
             ApiSession(QStringLiteral("token"), QStringLiteral("u-7"), QStringLiteral("t-1")));
         scope.get<CachedMembersNotifier>().set(
             {Member({.userId = QStringLiteral("u-3"), .displayName = QStringLiteral("Other")}),
-             Member({.userId = QStringLiteral("u-7"), .email = QStringLiteral("maria@shop.test"),
+             Member({.userId = QStringLiteral("u-7"),
+                     .email = QStringLiteral("maria@shop.test"),
                      .displayName = QStringLiteral("Maria Lopez")})});
         ASSERT_TRUE(load(kHost));
         dialog = root->property("summary").value<QObject *>();
@@ -133,9 +134,9 @@ TEST_F(ReceiptSummaryScreenTest, CashAndCardSales)
                   QStringLiteral("card"), QDateTime(), OrderType::dineIn),
             QVariant());
     EXPECT_EQ(shownRows(),
-              (QStringList{"Order Type: DINEIN", "Customer: <b>Ann</b> Lee",
-                           "Payment Method: CARD", "Subtotal: $13.60", "Discount: -$3.60",
-                           "Tax (10%): $1.00", "Paid Total: $11.00"}));
+              (QStringList{"Order Type: DINEIN", "Customer: <b>Ann</b> Lee", "Payment Method: CARD",
+                           "Subtotal: $13.60", "Discount: -$3.60", "Tax (10%): $1.00",
+                           "Paid Total: $11.00"}));
     EXPECT_TRUE(drawsLiterally(find("receiptSummaryValue_1"), QStringLiteral("<b>Ann</b> Lee")));
     window()->resize(600, 900);
     shoot(QStringLiteral("receipt_summary_card_600x900"));
@@ -150,8 +151,7 @@ TEST_F(ReceiptSummaryScreenTest, PrintShowsProgressAndPrintsAgainShareAndClose)
     bool released = false;
     fakes.printer->onPrint = [](const FakePrintService::Call &) {};
     fakes.printer->whileOpen = [&released] { return heldUntil(&released); };
-    openFor(order(kLines, std::nullopt, DiscountType::none, 0, QStringLiteral("card")),
-            QVariant());
+    openFor(order(kLines, std::nullopt, DiscountType::none, 0, QStringLiteral("card")), QVariant());
 
     QQuickItem *print = find("receiptSummaryPrint");
     click(print);
