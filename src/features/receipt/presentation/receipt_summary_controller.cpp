@@ -10,9 +10,8 @@
 #include <QPointer>
 
 ReceiptSummaryController::ReceiptSummaryController(QObject *parent)
-    : ScopedController(parent),
-      m_rows(new RecordListModel<ReceiptSummaryRow>(
-          [](const ReceiptSummaryRow &row) { return row.label; }, this)),
+    : ScopedController(parent), m_rows(new RecordListModel<ReceiptSummaryRow>(
+                                    [](const ReceiptSummaryRow &row) { return row.label; }, this)),
       m_printing(new Operation(QStringLiteral("Failed to print the receipt"), this)),
       m_sharing(new Operation(QStringLiteral("Failed to share the receipt"), this))
 {
@@ -50,8 +49,8 @@ QCoro::Task<bool> ReceiptSummaryController::printNow()
     AppScope *s = scope();
     if (!s || !m_order || m_printing->working())
         co_return false;
-    auto task = s->get<ReceiptService>().printReceipt(
-        m_cashierName, *m_order, s->get<ReceiptSettingsNotifier>().state());
+    auto task = s->get<ReceiptService>().printReceipt(m_cashierName, *m_order,
+                                                      s->get<ReceiptSettingsNotifier>().state());
     auto run = m_printing->run(std::move(task));
     co_return co_await std::move(run);
 }
