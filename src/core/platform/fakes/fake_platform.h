@@ -6,9 +6,12 @@ class FakeClock;
 class FakeConnectivityMonitor;
 class FakeDisplays;
 class FakePreferenceStore;
+class FakePrintService;
 class FakeProcessLauncher;
 class FakeSecureRandom;
 class FakeSecureStore;
+class FakeShareService;
+class FakeTcpPrinterLink;
 class FakeWindowControl;
 
 // The fakes given to a test's scope, for the test to drive and inspect.
@@ -22,6 +25,9 @@ struct FakePlatform {
     FakeSecureRandom *random = nullptr;
     FakeProcessLauncher *processes = nullptr;
     FakeDisplays *displays = nullptr;
+    FakePrintService *printer = nullptr;
+    FakeShareService *share = nullptr;
+    FakeTcpPrinterLink *printerLink = nullptr;
 };
 
 // Gives the scope a fake of every platform facility.
