@@ -3,6 +3,7 @@
 #include "app/app_fonts.h"
 #include "features/pos/models/product.h"
 #include "features/pos/providers/active_features_notifier.h"
+#include "features/pos/providers/active_order_notifier.h"
 #include "features/pos/providers/order_tabs_notifier.h"
 #include "features/pos/providers/restaurant_view_notifier.h"
 #include "support/qml_fixture.h"
@@ -124,6 +125,24 @@ TEST_F(PosScreenTest, ChargeClosesTheSheetAndOpensPaymentForTheActiveOrder)
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->property("grandTotalText").toString(), "$13.53");
     shoot(QStringLiteral("pos_checkout_narrow"));
+
+    // A booked sale: the payment dialog hands its order and the cash to the receipt summary.
+    const Order sold = scope.get<ActiveOrderNotifier>().state();
+    QMetaObject::invokeMethod(payment, "saleCompleted", Q_ARG(QVariant, QVariant::fromValue(sold)),
+                              Q_ARG(QVariant, QVariant(20.0)));
+    auto *summary = find<QObject>("receiptSummaryDialog");
+    ASSERT_TRUE(summary);
+    ASSERT_TRUE(waitUntil([&] { return summary->property("opened").toBool(); }));
+    auto *rows =
+        find<QObject>("receiptSummaryController")->property("rows").value<QAbstractItemModel *>();
+    ASSERT_TRUE(rows);
+    QStringList texts;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        for (int role : rows->roleNames().keys())
+            texts << rows->index(r, 0).data(role).toString();
+    }
+    EXPECT_TRUE(texts.contains("Cash Tendered:")) << texts.join(' ').toStdString();
+    EXPECT_TRUE(texts.contains("$6.47")) << texts.join(' ').toStdString(); // change given
 }
 
 TEST_F(PosScreenTest, AClosedShiftGatesTheRegisterOnlyWhenShiftsAreTracked)

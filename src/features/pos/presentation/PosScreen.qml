@@ -322,5 +322,11 @@ Item {
     // Payment for the active order; once the sale is booked, its receipt summary.
     CheckoutDialog {
         id: checkout
+
+        onSaleCompleted: (order, cashTendered) => receiptSummary.openFor(order, cashTendered)
+    }
+
+    ReceiptSummaryDialog {
+        id: receiptSummary
     }
 }
