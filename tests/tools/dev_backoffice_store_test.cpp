@@ -380,7 +380,6 @@ TEST_F(DevBackofficeStore, NewEndpointsCheckTheTokenAndTheStore)
         {"GET", "/api/v1/pos/shifts/active"},
         {"GET", "/api/v1/pos/analytics/summary"},
         {"GET", "/api/v1/notifications/inbox"},
-        {"POST", "/api/v1/desktop-updates/check"},
     };
     for (const auto &[method, path] : endpoints) {
         SCOPED_TRACE(std::string(method) + " " + path);
@@ -391,6 +390,18 @@ TEST_F(DevBackofficeStore, NewEndpointsCheckTheTokenAndTheStore)
         EXPECT_EQ(forbidden.status, 403);
         EXPECT_EQ(forbidden.json()["error"]["code"], "STORE_FORBIDDEN");
     }
+    // A register asks for updates from its sign-in page: without a token too, but a token sent
+    // must be valid.
+    const Json check = {{"product", "pos_desktop"},   {"platform", "windows"},
+                        {"architecture", "x64"},      {"channel", "preview"},
+                        {"current_version", "1.0.1"}, {"device_id", "till-1"}};
+    BackofficeClient anonymous(*server);
+    EXPECT_EQ(anonymous.send("POST", "/api/v1/desktop-updates/check", check).status, 200);
+    EXPECT_EQ(anonymous.send("POST", "/api/v1/desktop-updates/check", Json::object()).status, 422);
+    BackofficeClient stale(*server);
+    stale.setToken("not-a-session");
+    EXPECT_EQ(stale.send("POST", "/api/v1/desktop-updates/check", check).status, 401);
+
     BackofficeClient owner = as("owner@vidivo.test");
     EXPECT_EQ(owner.send("DELETE", "/api/v1/pos/orders", nullptr).status, 405);
     EXPECT_EQ(owner.get("/api/v1/pos/shifts/nope/report").status, 404);

@@ -2,8 +2,10 @@
 #include "core/platform/fakes/fake_platform.h"
 #include "core/state/app_scope.h"
 #include "display_socket.h"
+#include "features/customer_display/models/customer_display_message.h"
 #include "features/customer_display/providers/customer_display_server.h"
 #include "features/customer_display/providers/customer_display_sync_binding.h"
+#include "features/pos/providers/active_order_notifier.h"
 #include "features/pos/providers/order_tabs_notifier.h"
 #include "features/pos/providers/promotion_provider.h"
 #include "support/shared_backoffice.h"
@@ -132,4 +134,55 @@ TEST_F(CustomerDisplaySyncTest, ThePickedPromotionsNameTravelsWithTheCart)
     settle();
     ASSERT_EQ(display->messages.size(), before + 1);
     EXPECT_EQ(display->messages.last(), kEmptyCart);
+}
+
+// After a sale the register closes its tab: the display keeps thanking the customer until the
+// idle message, and a new sale's first item shows the cart again at once.
+TEST_F(CustomerDisplaySyncTest, TheThankYouPageStaysUntilIdleOrTheNextItem)
+{
+    scope.get<CustomerDisplaySyncBinding>();
+    tabs().addItem(mug());
+    ASSERT_TRUE(waitUntil(
+        [&] { return !display->messages.isEmpty() && display->messages.last().contains("Mug"); }));
+    QTest::qWait(300); // the cart's promotion answer, if any, has come
+    const Order sold = scope.get<ActiveOrderNotifier>().state();
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QString expected; // the display's newest message afterwards; empty: none new
+    };
+    const QString idle = QString::fromStdString(customerdisplay::idleMessage().dump());
+    const Step steps[] = {
+        {"the sale is completed, its tab closed",
+         [&] {
+             server().broadcast(customerdisplay::completedMessage(sold));
+             tabs().clearActiveTab();
+         },
+         QString::fromStdString(customerdisplay::completedMessage(sold).dump())},
+        {"the empty cart is held back", [] {}, {}},
+        {"the idle message", [&] { server().broadcast(customerdisplay::idleMessage()); }, idle},
+        {"after it, an empty cart goes out again",
+         [&] { tabs().setDiscountType(DiscountType::cash); }, kEmptyCart},
+        {"another sale completed",
+         [&] { server().broadcast(customerdisplay::completedMessage(sold)); },
+         QString::fromStdString(customerdisplay::completedMessage(sold).dump())},
+        {"the next sale's first item shows the cart", [&] { tabs().addItem(mug()); },
+         QStringLiteral("\"items\":[{\"name\":\"Mug\"")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const qsizetype before = display->messages.size();
+        step.act();
+        settle();
+        if (step.expected.isEmpty()) {
+            EXPECT_EQ(display->messages.size(), before);
+            continue;
+        }
+        ASSERT_TRUE(display->waitMessages(before + 1));
+        settle();
+        EXPECT_TRUE(display->messages.last() == step.expected ||
+                    display->messages.last().contains(step.expected))
+            << display->messages.last().toStdString();
+    }
 }

@@ -112,6 +112,7 @@ bool CustomerDisplayServer::removeClient(QWebSocket *client)
 
 void CustomerDisplayServer::broadcast(const nlohmann::ordered_json &message)
 {
+    m_showsThankYou = message.is_object() && message.value("status", std::string()) == "completed";
     if (m_clients.isEmpty())
         return;
     const QString text = QString::fromStdString(

@@ -42,6 +42,10 @@ public:
 
     int clientCount() const { return int(m_clients.size()); }
 
+    // Whether the last message handed to broadcast() was a completed sale: the displays show
+    // their thank-you page until the idle message or a cart with items.
+    bool showsThankYou() const { return m_showsThankYou; }
+
 private:
     void onNewConnection();
     static void authenticateOrigin(QWebSocketCorsAuthenticator *authenticator);
@@ -51,4 +55,5 @@ private:
     CustomerDisplayServerConfig m_config;
     QWebSocketServer *m_server = nullptr;
     QList<QPointer<QWebSocket>> m_clients; // connection order
+    bool m_showsThankYou = false;
 };

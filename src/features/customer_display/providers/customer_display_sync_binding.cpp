@@ -27,5 +27,9 @@ void CustomerDisplaySyncBinding::schedule()
 void CustomerDisplaySyncBinding::send()
 {
     m_pending = false;
+    // Right after a sale its tab closes; an empty cart would take the thank-you page away at
+    // once. It stays until the idle message, or until the next sale's first item.
+    if (m_server.showsThankYou() && m_order.state().items().isEmpty())
+        return;
     m_server.broadcast(customerdisplay::cartUpdateMessage(m_order.state(), m_promotion.state()));
 }

@@ -11,7 +11,8 @@ class CustomerDisplayServer;
 // or the active applied promotion changes. It has no value of its own; the register creates it
 // at start and keeps it for the whole run. The message goes right after the current work, so the
 // changes of one turn (a tab closed, the promotion dropped with it) send one message, built from
-// the latest cart; creating it sends the current cart likewise.
+// the latest cart; creating it sends the current cart likewise. An empty cart is not sent while
+// the displays thank the customer for a sale (until the idle message or a cart with items).
 class CustomerDisplaySyncBinding : public QObject
 {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "core/state/error_text.h"
 #include "core/state/run_soon.h"
 #include "core/state/start_detached.h"
+#include "features/customer_display/models/customer_display_message.h"
 #include "features/customer_display/providers/customer_display_server.h"
 #include "features/orders/models/checkout_payload.h"
 #include "features/orders/models/history_order.h"
@@ -24,30 +25,6 @@ namespace
 {
 
 const QString kOrdersPath = QStringLiteral("/api/v1/pos/orders");
-
-json completedMessage(const Order &order)
-{
-    json message = json::object();
-    message["status"] = "completed";
-    message["subtotal"] = order.subtotal();
-    message["discount"] = order.discountAmount();
-    message["tax"] = order.taxAmount();
-    message["total"] = order.total();
-    message["items"] = json::array();
-    return message;
-}
-
-json idleMessage()
-{
-    json message = json::object();
-    message["status"] = "pending";
-    message["subtotal"] = 0.0;
-    message["discount"] = 0.0;
-    message["tax"] = 0.0;
-    message["total"] = 0.0;
-    message["items"] = json::array();
-    return message;
-}
 
 } // namespace
 
@@ -132,7 +109,7 @@ QCoro::Task<bool> OrderHistoryNotifier::checkoutOrder(Order order,
             co_return false;
         if (!self)
             co_return true; // the sale is made; only the follow-ups are gone with the register
-        scope.get<CustomerDisplayServer>().broadcast(completedMessage(order));
+        scope.get<CustomerDisplayServer>().broadcast(customerdisplay::completedMessage(order));
         self->startIdleTimer();
         startDetached(self->loadHistory(), QStringLiteral("Failed to load history"));
         startDetached(scope.get<ProductsNotifier>().loadFromBackend(),
@@ -149,7 +126,7 @@ void OrderHistoryNotifier::startIdleTimer()
 {
     const quint64 id = ++m_nextTimerId;
     m_idleTimers[id] = scope().get<Clock>().startTimer(kIdleDelay, false, [this, id] {
-        scope().get<CustomerDisplayServer>().broadcast(idleMessage());
+        scope().get<CustomerDisplayServer>().broadcast(customerdisplay::idleMessage());
         // The handle goes after its callback has returned.
         runSoon(this, [this, id] { m_idleTimers.erase(id); });
     });
