@@ -68,7 +68,10 @@ shot() {
 
 # --- development back office
 BO_OUT="$OUT/dev-backoffice.out"
-"$BIN/dev-backoffice" --listen "$LISTEN" --tls-dir "$TLS_DIR" >"$BO_OUT" 2>"$BO_LOG" &
+# With a thermal-printer stand-in the register prints to (raw TCP, jobs kept as text).
+PRINTER=127.0.0.2:19100
+"$BIN/dev-backoffice" --listen "$LISTEN" --tls-dir "$TLS_DIR" --printer-listen "$PRINTER" \
+  --printer-out "$OUT/printer" >"$BO_OUT" 2>"$BO_LOG" &
 pids+=($!)
 wait_for "grep -q '^listening on ' '$BO_OUT'" 20 || fail "the back office did not start"
 ADMIN="https://$LISTEN/__admin"
@@ -83,6 +86,15 @@ requested() {
 export QT_LOGGING_RULES="vidivo.router.info=true"
 app_home="$OUT/home"
 mkdir -p "$app_home"
+# Receipts go to the printer stand-in (the register's preference file, as its settings write it).
+mkdir -p "$app_home/config/Vidivo"
+cat >"$app_home/config/Vidivo/Vidivo POS.conf" <<CONF
+[preferences]
+receipt_printer_mode=thermalNetwork
+receipt_thermal_ip=${PRINTER%:*}
+receipt_thermal_port=${PRINTER#*:}
+CONF
+
 # Starts the register with its log in $APP_LOG; $1 (optional) is put in front of PATH.
 start_register() {
   local path_front=${1:-}
@@ -94,6 +106,15 @@ start_register() {
       exec \"\$0\"" "$1"' _ "$BIN/vidivo-pos" >"$APP_LOG" 2>&1 &
   APP_PID=$!
   pids+=($APP_PID)
+}
+
+# Starts the customer display (the same program with --customer-display) beside the register.
+start_display() {
+  HOME="$app_home" XDG_DATA_HOME="$app_home/data" XDG_CONFIG_HOME="$app_home/config" \
+    XDG_CACHE_HOME="$app_home/cache" XDG_RUNTIME_DIR="$app_home/run" \
+    "$BIN/vidivo-pos" --customer-display >"$OUT/display.log" 2>&1 &
+  DISPLAY_PID=$!
+  pids+=($DISPLAY_PID)
 }
 
 # Waits for the register to report showing $1, after line $2 of its log.

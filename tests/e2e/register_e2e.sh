@@ -126,6 +126,84 @@ if ((WIN_W >= 1024)); then
   wait_for "recorded 'promotions/evaluate'" 20 || fail "switching back to the first tab showed nothing"
   sleep 0.5
   shot "first-tab-again"
+
+  # --- selling, with the customer display beside the register
+  find_display() { DWID=$(xdotool search --onlyvisible --name '^Customer Display$' 2>/dev/null | head -n 1); [[ -n "$DWID" ]]; }
+  # Raises the display window for its screenshot, then gives the register the focus back.
+  display_shot() {
+    xdotool windowactivate --sync "$DWID" 2>/dev/null || true
+    sleep 0.5
+    shot_no=$((shot_no + 1))
+    import -window "$DWID" "$(printf '%s/%02d-%s.png' "$OUT" "$shot_no" "$1")"
+    echo "   display screenshot $1"
+    xdotool windowactivate --sync "$WID" 2>/dev/null || true
+    sleep 0.3
+  }
+  jobs_printed() { admin "$ADMIN/printer" | grep -o '"number":' | wc -l; }
+  # Where the payment dialog and the receipt summary put their controls in a 1280x800 window.
+  CHARGE=(1090 762); CARD_TILE=(476 300); PLUS_TEN=(764 340); CONFIRM=(804 614)
+  PRINT=(555 555); CLOSE_SUMMARY=(758 607)
+
+  step "the customer display"
+  start_display
+  wait_for find_display 30 || fail "no customer display window"
+  wait_for "grep -q 'Customer display client connected! Total: 1' '$APP_LOG'" 20 \
+    || fail "the display did not connect to the register"
+  xdotool windowactivate --sync "$WID"
+  admin -X DELETE "$ADMIN/requests" >/dev/null
+  click "${CARD1[@]}" # a change of the cart: the display shows it
+  wait_for "recorded 'promotions/evaluate'" 20 || fail "the tap added nothing"
+  sleep 1
+  display_shot "display-cart"
+
+  step "card sale with the member's discount, approved by a manager's PIN"
+  admin -X DELETE "$ADMIN/requests" >/dev/null
+  click "${CHARGE[@]}"
+  sleep 1
+  shot "checkout"
+  click "${CARD_TILE[@]}"
+  sleep 0.3
+  click "${CONFIRM[@]}"
+  sleep 1
+  shot "manager-approval"
+  if requested POST /api/v1/pos/orders; then fail "a discounted sale was posted before its approval"; fi
+  xdotool key 1 1 1 1 # Olivia Owner
+  wait_for "requested POST /api/v1/approvals/supervisor-authorizations" 20 || fail "no approval request"
+  wait_for "requested POST /api/v1/pos/orders" 20 || fail "the approved sale was not posted"
+  recorded 'x-approval-request-id' || fail "the sale did not carry its approval"
+  sleep 1
+  shot "card-sale-complete"
+  display_shot "display-thank-you"
+  click "${PRINT[@]}"
+  wait_for "((\$(jobs_printed) == 1))" 20 || fail "Print sent nothing to the printer"
+  admin "$ADMIN/printer" | grep -q 'Payment: CARD' || fail "the receipt is not the card sale's"
+  sleep 0.5
+  shot "card-sale-printed"
+  click "${CLOSE_SUMMARY[@]}"
+  sleep 5.5 # the display thanks the customer for 5 s
+  display_shot "display-welcome"
+
+  step "cash sale with change"
+  admin -X DELETE "$ADMIN/requests" >/dev/null
+  click "${CARD1[@]}"
+  wait_for "recorded 'promotions/evaluate'" 20 || fail "the tap added nothing"
+  sleep 0.5
+  click "${CHARGE[@]}"
+  sleep 1
+  click "${PLUS_TEN[@]}" # the total plus $10
+  sleep 0.3
+  shot "cash-checkout"
+  click "${CONFIRM[@]}"
+  wait_for "requested POST /api/v1/pos/orders" 20 || fail "the cash sale was not posted"
+  sleep 1
+  shot "cash-sale-complete"
+  display_shot "display-thank-you-again"
+  click "${PRINT[@]}"
+  wait_for "((\$(jobs_printed) == 2))" 20 || fail "Print sent nothing to the printer"
+  admin "$ADMIN/printer" | grep -q 'Payment: CASH' || fail "the receipt is not the cash sale's"
+  click "${CLOSE_SUMMARY[@]}"
+  sleep 0.5
+  shot "after-the-sales"
 fi
 
 if ((WIN_W < 1024)); then
