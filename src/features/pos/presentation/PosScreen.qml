@@ -224,7 +224,7 @@ Item {
         target: mainArea.item && mainArea.item.objectName === "productGrid" ? mainArea.item : null
         property: "scanner"
         value: scanner
-        when: target !== null
+        when: mainArea.item !== null && mainArea.item.objectName === "productGrid"
     }
 
     CustomerSelectionDialog {
