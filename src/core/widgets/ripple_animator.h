@@ -16,7 +16,7 @@ class QQuickWindow;
 // as a list model for the view to draw.
 //
 // Idle cost is what matters here (a register shows this for hours, often drawn in software, where
-// each frame of the full window costs milliseconds): the rings move a few pixels per 1/24 s and
+// each frame of the full window costs milliseconds): the rings move a few pixels per 1/16 s and
 // are faint, so the field is advanced at `frameRate` ticks per second instead of on every
 // animation frame, a tick that changes nothing asks for no frame, and the clock stops while the
 // window cannot be seen (minimised, hidden) or the item is invisible.
@@ -29,7 +29,7 @@ class RippleAnimator : public QQuickItem
     Q_PROPERTY(int ringCount READ ringCount NOTIFY frameAdvanced)
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 public:
-    static constexpr int frameRate = 24;
+    static constexpr int frameRate = 16;
 
     explicit RippleAnimator(QQuickItem *parent = nullptr);
     ~RippleAnimator() override;
