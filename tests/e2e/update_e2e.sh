@@ -33,10 +33,13 @@ open_with_offer() {
   INSTALL=($((WIDTH / 2 + 110)) $((HEIGHT / 2 + 53)))
 }
 
+# Ends the register and waits until its window is gone, so the next run's window is the one found.
 stop_register() {
   kill -TERM "$APP_PID" 2>/dev/null || true
   pkill -TERM -f "^$BIN/vidivo-pos" 2>/dev/null || true
   wait "$APP_PID" 2>/dev/null || true
+  wait_for "! pgrep -f '^$BIN/vidivo-pos' >/dev/null" 20 || fail "the register did not end"
+  wait_for "! find_window" 10 || fail "the register's window stayed"
 }
 
 step "optional update over the sign-in page"

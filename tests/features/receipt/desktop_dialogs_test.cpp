@@ -25,7 +25,7 @@ namespace
 // still be on its way out).
 template <typename T> void whenDialogShows(std::function<void(QWidget *)> act)
 {
-    auto *poll = new QTimer;
+    auto *poll = new QTimer(qApp); // deleted with the application if never fired
     QObject::connect(poll, &QTimer::timeout, [poll, act] {
         if (QWidget *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
             dialog && dialog->isVisible()) {
