@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Drives the real register against the development back office on a virtual display: e-mail
-# sign-in with a several-store account, store choice, the register, lock, PIN unlock, sign-out.
+# sign-in with a several-store account, store choice, the register (adding by tap, SKU and scan,
+# a member, tabs), then with the customer display beside it a promotion picked, a card sale
+# approved by a manager's PIN and a cash sale with change, both receipts printed to the printer
+# stand-in; lock, PIN unlock, sign-out.
 # Each step leaves a screenshot in the output folder. On a screen narrower than the wide layout
 # (e.g. 600x900) the run stops after opening the register and closes the window from its title
 # bar: lock, unlock and sign-out are driven at the wide layout only.
@@ -143,6 +146,7 @@ if ((WIN_W >= 1024)); then
   # Where the payment dialog and the receipt summary put their controls in a 1280x800 window.
   CHARGE=(1090 762); CARD_TILE=(476 300); PLUS_TEN=(764 340); CONFIRM=(804 614)
   PRINT=(555 555); CLOSE_SUMMARY=(758 607)
+  FIRST_PROMOTION=(960 503) # the first chip under "Applicable promotions"
 
   step "the customer display"
   start_display
@@ -156,7 +160,13 @@ if ((WIN_W >= 1024)); then
   sleep 1
   display_shot "display-cart"
 
-  step "card sale with the member's discount, approved by a manager's PIN"
+  step "pick a promotion"
+  click "${FIRST_PROMOTION[@]}" # applied to the tab as a cash discount
+  sleep 1
+  shot "promotion-picked"
+  display_shot "display-promotion"
+
+  step "card sale with the promotion, approved by a manager's PIN"
   admin -X DELETE "$ADMIN/requests" >/dev/null
   click "${CHARGE[@]}"
   sleep 1
@@ -171,6 +181,7 @@ if ((WIN_W >= 1024)); then
   wait_for "requested POST /api/v1/approvals/supervisor-authorizations" 20 || fail "no approval request"
   wait_for "requested POST /api/v1/pos/orders" 20 || fail "the approved sale was not posted"
   recorded 'x-approval-request-id' || fail "the sale did not carry its approval"
+  recorded 'discount_type\\":\\"cash' || fail "the picked promotion was not the sale's discount"
   sleep 1
   shot "card-sale-complete"
   display_shot "display-thank-you"
