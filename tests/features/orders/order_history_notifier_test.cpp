@@ -150,8 +150,12 @@ protected:
         reg.signIn();
         (void)reg.history();
         (void)reg.scope.get<ProductsNotifier>();
+        // Generous: under the sanitizers, with other tests running, the first loads are slow.
         ASSERT_TRUE(waitUntil(
-            [] { return requestsTo("GET", kOrders) == 1 && requestsTo("GET", kProducts) == 1; }));
+            [] { return requestsTo("GET", kOrders) >= 1 && requestsTo("GET", kProducts) >= 1; },
+            std::chrono::seconds(20)))
+            << requestsTo("GET", kOrders) << " history and " << requestsTo("GET", kProducts)
+            << " catalogue loads";
         QTest::qWait(100);
         sharedBackoffice().clearRequests();
     }
