@@ -78,4 +78,13 @@ bool stacksColumns(double availableWidth)
     return availableWidth < kDialogWidth + 32;
 }
 
+QString methodPanelTitle(QStringView method)
+{
+    if (method == u"card")
+        return QStringLiteral("Card Terminal");
+    if (method == u"qr")
+        return QStringLiteral("QR Payment Code");
+    return QStringLiteral("Cash Received");
+}
+
 } // namespace checkoutrules

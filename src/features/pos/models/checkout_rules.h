@@ -53,6 +53,9 @@ struct ChangeBox {
 // The cash field's text for an amount: two decimals, no "$" ("22.30").
 [[nodiscard]] QString cashFieldText(double amount);
 
+// The title over the method's panel: "Cash Received", "Card Terminal" or "QR Payment Code".
+[[nodiscard]] QString methodPanelTitle(QStringView method);
+
 // The method the dialog starts with: the order's, "cash" when it has none.
 [[nodiscard]] QString initialMethod(const Order &order);
 

@@ -330,8 +330,7 @@ Popup {
 
                 Label {
                     objectName: "checkoutMethodTitle"
-                    text: checkout.method === "card" ? "Card Terminal"
-                          : checkout.method === "qr" ? "QR Payment Code" : "Cash Received"
+                    text: checkout.methodPanelTitle
                     textFormat: Text.PlainText
                     font: AppTheme.mediumTitleFont
                     color: AppTheme.text

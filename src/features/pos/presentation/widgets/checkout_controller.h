@@ -29,6 +29,7 @@ class CheckoutController : public ScopedController
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(bool processing READ processing NOTIFY processingChanged)
     Q_PROPERTY(QString method READ method NOTIFY viewChanged)
+    Q_PROPERTY(QString methodPanelTitle READ methodPanelTitle NOTIFY viewChanged)
     Q_PROPERTY(QString cashText READ cashText NOTIFY viewChanged)
     Q_PROPERTY(QString grandTotalText READ grandTotalText NOTIFY viewChanged)
     Q_PROPERTY(QString qrAmountText READ qrAmountText NOTIFY viewChanged)
@@ -73,6 +74,7 @@ public:
     bool shown() const { return m_shown; }
     bool processing() const { return m_processing; }
     const QString &method() const { return m_method; }
+    QString methodPanelTitle() const { return checkoutrules::methodPanelTitle(m_method); }
     const QString &cashText() const { return m_cashText; }
     double cashReceived() const { return m_cashReceived; }
     const Order &order() const { return m_order; }
