@@ -13,6 +13,7 @@
 // when there is none (software OpenGL, as in a remote session).
 
 #include "../support/process_cpu.h"
+#include "../support/sample_stats.h"
 #include "app/router_notifier.h"
 #include "app/startup.h"
 #include "core/api/available_store_scopes_notifier.h"
@@ -187,12 +188,6 @@ Sample measure(const QString &self, const QStringList &args, int seconds)
         }
     }
     return s;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 void printThreads(const char *title, const Sample &s)

@@ -13,6 +13,7 @@
 // when there is none (software OpenGL, as in a remote session).
 
 #include "../support/large_catalogue.h"
+#include "../support/sample_stats.h"
 #include "app/startup.h"
 #include "core/state/app_scope.h"
 
@@ -146,15 +147,10 @@ int runChild(int argc, char **argv)
         window->update();
         QTimer::singleShot(seconds * 1000, window, [&] {
             measuring = false;
-            std::vector<double> sorted = intervals;
-            std::sort(sorted.begin(), sorted.end());
-            const auto at = [&](double q) {
-                return sorted.empty()
-                           ? -1
-                           : sorted[std::min(sorted.size() - 1, size_t(q * double(sorted.size())))];
-            };
-            std::printf("frames %zu %.2f %.2f %.2f\n", sorted.size(), at(0.5), at(0.99),
-                        sorted.empty() ? -1 : sorted.back());
+            const double worst =
+                intervals.empty() ? -1 : *std::max_element(intervals.begin(), intervals.end());
+            std::printf("frames %zu %.2f %.2f %.2f\n", intervals.size(), quantile(intervals, 0.5),
+                        quantile(intervals, 0.99), worst);
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });
@@ -193,12 +189,6 @@ Sample measure(const QString &self, const char *kind, int seconds)
         }
     }
     return s;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 //   bench_startup --child register  the register window, same output
 
 #include "../support/process_cpu.h"
+#include "../support/sample_stats.h"
 #include "app/startup.h"
 
 #include <QApplication>
@@ -118,18 +119,6 @@ Sample measure(const QString &self, const QString &kind)
     if (at >= 0)
         s.rssKiB = out.mid(at + 4).trimmed().toLong();
     return s;
-}
-
-// The value below which the fraction q of the samples lie (q = 0.5 is the median).
-double quantile(std::vector<double> v, double q)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
-}
-
-double median(std::vector<double> v)
-{
-    return quantile(std::move(v), 0.5);
 }
 
 } // namespace
