@@ -18,6 +18,7 @@ const QList<RouteEntry> &routeTable()
          .label = QStringLiteral("Orders History"),
          .icon = QString(QChar(0xE889))},
         {.path = QStringLiteral("/settings"),
+         .page = QStringLiteral("features/settings/presentation/SettingsScreen.qml"),
          .insideShell = true,
          .label = QStringLiteral("Settings"),
          .icon = QString(QChar(0xE8B8))},
