@@ -289,9 +289,11 @@ Item {
 
                     objectName: "shiftDrawerSlot"
                     active: controller.shown.shiftDrawer === true
-                    source: screen.moduleRoot + "features/reports/presentation/ShiftDrawerCard.qml"
                     Layout.fillWidth: true
-                    onLoaded: item.width = Qt.binding(() => shiftDrawerSlot.width)
+
+                    sourceComponent: ShiftDrawerCard {
+                        width: shiftDrawerSlot.width
+                    }
                 }
             }
 
@@ -308,13 +310,13 @@ Item {
 
                     objectName: "shiftReportSlot"
                     active: controller.shown.shiftReports === true
-                    source: screen.moduleRoot + "features/reports/presentation/ShiftReportRow.qml"
                     Layout.fillWidth: true
-                    onLoaded: {
-                        item.width = Qt.binding(() => shiftReportSlot.width)
-                        item.openReport.connect((shiftId) => screen.openPage(
+
+                    sourceComponent: ShiftReportRow {
+                        width: shiftReportSlot.width
+                        onOpenReport: (shiftId) => screen.openPage(
                             screen.moduleRoot + "features/reports/presentation/ShiftReportScreen.qml",
-                            { shiftId: shiftId }))
+                            { shiftId: shiftId })
                     }
                 }
             }
