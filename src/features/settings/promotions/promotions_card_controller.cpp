@@ -10,6 +10,17 @@
 
 using namespace promotionmanagement;
 
+namespace
+{
+
+// Runs a flow whose result only its awaiting callers read.
+QCoro::Task<> ignoreResult(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
+}
+
+} // namespace
+
 PromotionsCardController::PromotionsCardController(QObject *parent)
     : ScopedController(parent), m_rows(new RecordListModel<PromotionRow>(
                                     [](const PromotionRow &row) { return row.id; }, this)),
@@ -59,7 +70,7 @@ void PromotionsCardController::reload()
 
 void PromotionsCardController::deleteRule(int row)
 {
-    startDetached(remove(row), QStringLiteral("Failed to delete promotion"));
+    startDetached(ignoreResult(remove(row)), QStringLiteral("Failed to delete promotion"));
 }
 
 QCoro::Task<bool> PromotionsCardController::remove(int row)
