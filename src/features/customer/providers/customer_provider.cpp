@@ -43,6 +43,27 @@ QCoro::Task<HttpReply> getList(HttpClient &client, QString path, HttpQuery query
     }
 }
 
+// A write whose answer is not read: any success status is done.
+QCoro::Task<> write(HttpClient &client, QByteArray verb, QString path, json body)
+{
+    try {
+        auto request =
+            client.sendForReply(std::move(verb), std::move(path), {}, std::move(body), {});
+        co_await std::move(request);
+    } catch (const HttpError &e) {
+        throw ApiException::fromHttpError(e);
+    }
+}
+
+QCoro::Task<> saveRecord(HttpClient &client, QString path, std::optional<QString> id, json body)
+{
+    if (id)
+        co_await write(client, QByteArrayLiteral("PATCH"), path + QLatin1Char('/') + *id,
+                       std::move(body));
+    else
+        co_await write(client, QByteArrayLiteral("POST"), std::move(path), std::move(body));
+}
+
 } // namespace
 
 QCoro::Task<QList<Customer>> fetchCustomers(HttpClient &client, QString search)
@@ -99,4 +120,26 @@ QCoro::Task<QList<CustomerGroup>> CustomerGroupsNotifier::fetch()
 {
     const HttpReply reply = co_await getList(m_client, kGroupsPath, {});
     co_return readList<CustomerGroup>(reply, QStringLiteral("The customer group list"));
+}
+
+QCoro::Task<> CustomersListNotifier::save(std::optional<QString> id, json body)
+{
+    co_await saveRecord(m_client, kCustomersPath, std::move(id), std::move(body));
+}
+
+QCoro::Task<> CustomersListNotifier::remove(QString id)
+{
+    co_await write(m_client, QByteArrayLiteral("DELETE"), kCustomersPath + QLatin1Char('/') + id,
+                   nullptr);
+}
+
+QCoro::Task<> CustomerGroupsNotifier::save(std::optional<QString> id, json body)
+{
+    co_await saveRecord(m_client, kGroupsPath, std::move(id), std::move(body));
+}
+
+QCoro::Task<> CustomerGroupsNotifier::remove(QString id)
+{
+    co_await write(m_client, QByteArrayLiteral("DELETE"), kGroupsPath + QLatin1Char('/') + id,
+                   nullptr);
 }

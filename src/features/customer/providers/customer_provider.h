@@ -9,6 +9,8 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
 
 class ApiSessionNotifier;
 class HttpClient;
@@ -36,6 +38,12 @@ public:
     // Drops the entry of `search`; the next get() loads it again.
     void invalidate(const QString &search) { m_family.invalidate(search); }
 
+    // Creates (no id: POST) or updates (PATCH …/<id>) a customer with `body`; any success status
+    // is done. Failures throw ApiException. Callers invalidate the entries they show.
+    QCoro::Task<> save(std::optional<QString> id, nlohmann::ordered_json body);
+    // DELETE …/<id>; failures throw ApiException.
+    QCoro::Task<> remove(QString id);
+
 Q_SIGNALS:
     // The entry of `search` changed (loaded, failed or dropped).
     void entryChanged(const QString &search);
@@ -61,6 +69,12 @@ public:
 
     // The loaded groups; empty while loading the first time or after a failure without data.
     QList<CustomerGroup> groups() const { return state().valueOr({}); }
+
+    // Creates (no id: POST) or updates (PATCH …/<id>) a group with `body`; any success status is
+    // done. Failures throw ApiException. Callers invalidate() after success.
+    QCoro::Task<> save(std::optional<QString> id, nlohmann::ordered_json body);
+    // DELETE …/<id>; failures throw ApiException.
+    QCoro::Task<> remove(QString id);
 
 protected:
     void build() override;

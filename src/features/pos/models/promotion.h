@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -49,8 +50,74 @@ private:
 
 Q_DECLARE_METATYPE(AppliedPromotion)
 
+// The kind of a promotion rule.
+enum class PromoType { percentageOff, cashOff, bogo, happyHour };
+
+// One promotion rule as the server lists it.
+class Promotion
+{
+    Q_GADGET
+    Q_PROPERTY(QString id READ id CONSTANT)
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(QVariant description READ descriptionValue CONSTANT)
+    Q_PROPERTY(QString appliesTo READ appliesTo CONSTANT)
+    Q_PROPERTY(QVariant storeId READ storeIdValue CONSTANT)
+public:
+    struct Fields {
+        QString id{};
+        QString name{};
+        std::optional<QString> description{};
+        PromoType promoType = PromoType::percentageOff;
+        QString appliesTo = QStringLiteral("order");
+        // Set for the store's own rules; none for rules the administration provides.
+        std::optional<QString> storeId{};
+        friend bool operator==(const Fields &, const Fields &) = default;
+    };
+
+    Promotion() = default;
+    explicit Promotion(Fields fields) : m(std::move(fields)) {}
+
+    // Reads one listed rule. id, name and promo_type must be strings (an unknown type reads as
+    // percentageOff); description, applies_to (null: "order"), store_id, target_value,
+    // start_time, end_time, days_of_week, valid_from and valid_until strings or null; is_active a
+    // boolean or null; value and min_order_amount anything. Throws JsonReadError otherwise.
+    [[nodiscard]] static Promotion fromJson(const nlohmann::ordered_json &json);
+
+    const QString &id() const { return m.id; }
+    const QString &name() const { return m.name; }
+    const std::optional<QString> &description() const { return m.description; }
+    PromoType promoType() const { return m.promoType; }
+    const QString &appliesTo() const { return m.appliesTo; }
+    const std::optional<QString> &storeId() const { return m.storeId; }
+    const Fields &fields() const { return m; }
+
+    friend bool operator==(const Promotion &a, const Promotion &b) { return a.m == b.m; }
+
+private:
+    QVariant descriptionValue() const
+    {
+        return m.description ? QVariant(*m.description) : QVariant();
+    }
+    QVariant storeIdValue() const { return m.storeId ? QVariant(*m.storeId) : QVariant(); }
+
+    Fields m;
+};
+
+Q_DECLARE_METATYPE(Promotion)
+
 namespace promotions
 {
+
+// "percentage_off", "cash_off", "bogo", "happy_hour".
+[[nodiscard]] QString promoTypeWire(PromoType type);
+// "Percentage Discount", "Cash Discount", "Buy 2 Get 1 (BOGO)", "Happy Hour Flat Rate".
+[[nodiscard]] QString promoTypeLabel(PromoType type);
+// The type of a wire text; any other text is percentageOff.
+[[nodiscard]] PromoType promoTypeFromWire(const QString &wire);
+
+// The rules of a list reply, in server order; null is none. Throws JsonReadError when the reply
+// is not a list or any element does not read (one bad rule spoils the whole list).
+[[nodiscard]] QList<Promotion> readPromotionList(const nlohmann::ordered_json &reply);
 
 // The evaluation request for `order`: "items" (product_id, category, price, quantity per line,
 // in line order) and "order_total" (the subtotal). Amounts are texts in the shortest form that

@@ -1,5 +1,6 @@
 #include "features/pos/providers/promotion_provider.h"
 
+#include "core/api/api_exception.h"
 #include "core/api/api_session_notifier.h"
 #include "core/api/http_client.h"
 #include "core/json/json_read_error.h"
@@ -84,4 +85,66 @@ void HasDiscountPermissionNotifier::build()
     const std::optional<ApiSession> &session = m_session.state();
     setState(promotions::hasDiscountPermission(
         session ? std::optional<QString>(session->userId()) : std::nullopt, m_members.state()));
+}
+
+PromotionsListNotifier::PromotionsListNotifier(AppScope &scope)
+    : AsyncNotifier(scope), m_session(scope.get<ApiSessionNotifier>()),
+      m_client(scope.get<HttpClient>())
+{
+    watch(m_session);
+}
+
+void PromotionsListNotifier::build()
+{
+    if (!m_session.hasSession()) {
+        forgetRunningLoads();
+        setState(AsyncValue<QList<Promotion>>::data({}));
+        return;
+    }
+    load(fetch());
+}
+
+QCoro::Task<QList<Promotion>> PromotionsListNotifier::fetch()
+{
+    QList<Promotion> list;
+    try {
+        auto request =
+            m_client.sendForReply(QByteArrayLiteral("GET"), QString::fromLatin1(kPromotionsPath),
+                                  HttpQuery{}, nullptr, HttpRequestOptions{});
+        const HttpReply reply = co_await std::move(request);
+        if (reply.bodyNotJson)
+            throw JsonReadError(QStringLiteral("The promotion list is not JSON"));
+        list = promotions::readPromotionList(reply.body);
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("Failed to load promotions: ") +
+                                    ::errorText(std::current_exception());
+        list.clear();
+    }
+    co_return list;
+}
+
+QCoro::Task<bool> PromotionsListNotifier::create(ordered_json body)
+{
+    try {
+        auto request =
+            m_client.sendForReply(QByteArrayLiteral("POST"), QString::fromLatin1(kPromotionsPath),
+                                  HttpQuery{}, std::move(body), HttpRequestOptions{});
+        const HttpReply reply = co_await std::move(request);
+        co_return reply.status == 201;
+    } catch (const HttpError &e) {
+        throw ApiException::fromHttpError(e);
+    }
+}
+
+QCoro::Task<> PromotionsListNotifier::remove(QString id)
+{
+    try {
+        auto request =
+            m_client.sendForReply(QByteArrayLiteral("DELETE"),
+                                  QString::fromLatin1(kPromotionsPath) + QLatin1Char('/') + id,
+                                  HttpQuery{}, nullptr, HttpRequestOptions{});
+        co_await std::move(request);
+    } catch (const HttpError &e) {
+        throw ApiException::fromHttpError(e);
+    }
 }

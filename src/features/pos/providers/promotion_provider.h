@@ -9,6 +9,7 @@
 #include <optional>
 
 class ActiveOrderNotifier;
+class HttpClient;
 class ApiSessionNotifier;
 class CachedMembersNotifier;
 
@@ -79,4 +80,35 @@ protected:
 private:
     ApiSessionNotifier &m_session;
     CachedMembersNotifier &m_members;
+};
+
+// The promotion rules of the workspace and store (promotionsListProvider), loaded on first use,
+// after invalidate() and after every session change (an empty list without a session). Any
+// failure, including one rule of the wrong shape, gives an empty list (logged, never shown).
+// It also sends the two writes of the promotions section; callers invalidate() after success.
+class PromotionsListNotifier : public AsyncNotifier<QList<Promotion>>
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kPromotionsPath = "/api/v1/pos/promotions";
+
+    explicit PromotionsListNotifier(AppScope &scope);
+
+    // The loaded rules; empty while loading the first time.
+    QList<Promotion> promotions() const { return state().valueOr({}); }
+
+    // POST the create body; true only for status 201 (another success status is no create).
+    // Failures throw ApiException with the operator's text.
+    QCoro::Task<bool> create(nlohmann::ordered_json body);
+    // DELETE the rule `id`; any success status is done. Failures throw ApiException.
+    QCoro::Task<> remove(QString id);
+
+protected:
+    void build() override;
+
+private:
+    QCoro::Task<QList<Promotion>> fetch();
+
+    ApiSessionNotifier &m_session;
+    HttpClient &m_client;
 };

@@ -534,9 +534,11 @@ Item {
 
                     objectName: "promotionsSlot"
                     active: controller.shown.promotions === true
-                    source: screen.moduleRoot + "features/settings/promotions/PromotionsCard.qml"
                     Layout.fillWidth: true
-                    onLoaded: item.width = Qt.binding(() => promotionsSlot.width)
+
+                    sourceComponent: PromotionsCard {
+                        width: promotionsSlot.width
+                    }
                 }
             }
 
