@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/state/operation.h"
 #include "core/state/scoped_controller.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
-
-class Operation;
 
 // The notification center's actions: tapping an unread row marks it read, the close button
 // dismisses. A success restarts the inbox (the list reloads at once, the old one stays shown
