@@ -13,6 +13,9 @@ ResponsiveLayout {
     onNavigate: (path) => Router.navigate(path)
     onLockRequested: Auth.lockRegister()
     onLogoutRequested: signOut.start()
+    notificationBell: Component {
+        NotificationBell {}
+    }
 
     SignOutController {
         id: signOut

@@ -14,6 +14,8 @@ Item {
     property Component page
     // The connection flag for the title bar: true, false or undefined.
     property var online
+    // Drawn in the title bar's bell slot.
+    property Component notificationBell
     readonly property ResponsiveLayoutController controller: layout
 
     // Go to `path`, replacing the current location.
@@ -39,6 +41,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredHeight: 36
             online: root.online
+            notificationBell: root.notificationBell
         }
 
         RowLayout {
