@@ -52,7 +52,9 @@ Popup {
         border.color: AppTheme.outline
     }
 
-    contentItem: ColumnLayout {
+    // The only child: the popup takes its implicit size.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 12
 
         RowLayout {
