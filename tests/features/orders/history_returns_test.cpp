@@ -47,11 +47,11 @@ protected:
         fakes = installFakePlatform(scope);
         useSharedBackoffice(scope);
         prompt = scope.provide<ApprovalPrompt>(std::make_unique<FakeApprovalPrompt>());
-        scope.get<ApiSessionNotifier>().set(ApiSession(
-            QString::fromStdString(
-                sharedBackoffice().issueToken("cashier@vidivo.test", "str_downtown")),
-            QStringLiteral("usr_cashier"), QStringLiteral("tnt_vidivo_demo"),
-            QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
+        scope.get<ApiSessionNotifier>().set(
+            ApiSession(QString::fromStdString(
+                           sharedBackoffice().issueToken("cashier@vidivo.test", "str_downtown")),
+                       QStringLiteral("usr_cashier"), QStringLiteral("tnt_vidivo_demo"),
+                       QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
         ASSERT_TRUE(waitUntil([&] { return historyOrder("ORD-612001").has_value(); },
                               std::chrono::seconds(20)));
         sharedBackoffice().clearRequests();
@@ -150,7 +150,8 @@ TEST_F(HistoryTest, ConflictResolveOnlyCountsA200)
     sharedBackoffice().forceReply(kResolve, 500, R"({"message":"Database is down"})");
     LogCapture log;
     runTask(details.resolveSyncConflict());
-    EXPECT_TRUE(bar().text().startsWith("Failed to resolve conflict: ")) << bar().text().toStdString();
+    EXPECT_TRUE(bar().text().startsWith("Failed to resolve conflict: "))
+        << bar().text().toStdString();
     EXPECT_TRUE(bar().isError());
     EXPECT_TRUE(details.conflictShown());
 }
@@ -203,8 +204,8 @@ TEST_F(HistoryTest, ReturnIsApprovedRecordedAndPrintedAsACreditNote)
     EXPECT_EQ(fakes.printer->calls[0].jobName, "CreditNote_ORD-612001");
     EXPECT_EQ(succeeded.size(), 1);
     EXPECT_FALSE(refund.shown());
-    EXPECT_EQ(bar().text(), QStringLiteral("Successfully refunded $%1!")
-                                .arg(QString::number(credit, 'f', 2)));
+    EXPECT_EQ(bar().text(),
+              QStringLiteral("Successfully refunded $%1!").arg(QString::number(credit, 'f', 2)));
     EXPECT_TRUE(bar().isSuccess());
     EXPECT_TRUE(waitUntil([] { return requestsTo("GET", "/api/v1/pos/orders") >= 1; }))
         << "the history is fetched again";
@@ -261,7 +262,8 @@ TEST_F(HistoryTest, ReturnThatIsNotRecordedLeavesTheDialogOpen)
     prompt->answer(QStringLiteral("apr_unknown"));
     LogCapture log;
     runTask(refund.submitRefund());
-    EXPECT_TRUE(bar().text().startsWith("Failed to process return: ")) << bar().text().toStdString();
+    EXPECT_TRUE(bar().text().startsWith("Failed to process return: "))
+        << bar().text().toStdString();
     EXPECT_TRUE(bar().isError());
     EXPECT_TRUE(refund.shown());
     EXPECT_TRUE(fakes.printer->calls.isEmpty());

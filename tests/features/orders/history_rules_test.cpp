@@ -1,8 +1,8 @@
+#include "core/state/record_list_model.h"
 #include "features/orders/listmodels/order_cards_model.h"
 #include "features/orders/models/history_view_rules.h"
 #include "features/orders/models/partial_refund_rules.h"
 #include "features/orders/models/sync_conflict.h"
-#include "core/state/record_list_model.h"
 #include "support/test_support.h"
 
 #include <QTimeZone>
@@ -15,7 +15,8 @@ namespace
 
 Product product(const char *id, const char *name, double price)
 {
-    return Product({.id = QString::fromLatin1(id), .name = QString::fromLatin1(name), .price = price});
+    return Product(
+        {.id = QString::fromLatin1(id), .name = QString::fromLatin1(name), .price = price});
 }
 
 Order orderOf(QList<CartItem> items, DiscountType type = DiscountType::none, double value = 0,

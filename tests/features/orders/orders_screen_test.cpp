@@ -55,11 +55,11 @@ protected:
 
     void signIn()
     {
-        scope.get<ApiSessionNotifier>().set(ApiSession(
-            QString::fromStdString(
-                sharedBackoffice().issueToken("cashier@vidivo.test", "str_downtown")),
-            QStringLiteral("usr_cashier"), QStringLiteral("tnt_vidivo_demo"),
-            QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
+        scope.get<ApiSessionNotifier>().set(
+            ApiSession(QString::fromStdString(
+                           sharedBackoffice().issueToken("cashier@vidivo.test", "str_downtown")),
+                       QStringLiteral("usr_cashier"), QStringLiteral("tnt_vidivo_demo"),
+                       QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
         ASSERT_TRUE(waitUntil([&] { return scope.get<OrderHistoryNotifier>().state().size() > 5; },
                               std::chrono::seconds(20)));
     }

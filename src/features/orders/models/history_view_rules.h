@@ -12,10 +12,16 @@ namespace historyrules
 
 // List and details side by side from this body width on; below it, the list alone.
 inline constexpr double kSplitWidth = 720;
-[[nodiscard]] inline bool isSplitLayout(double bodyWidth) { return bodyWidth >= kSplitWidth; }
+[[nodiscard]] inline bool isSplitLayout(double bodyWidth)
+{
+    return bodyWidth >= kSplitWidth;
+}
 
 // The list's share of the split body: 5 parts of 11 (the details take 6).
-[[nodiscard]] inline double splitListWidth(double bodyWidth) { return bodyWidth * 5 / 11; }
+[[nodiscard]] inline double splitListWidth(double bodyWidth)
+{
+    return bodyWidth * 5 / 11;
+}
 
 // The offline banner: shown for a pending count above 0 (none counts as 0).
 [[nodiscard]] bool bannerShown(std::optional<int> pendingCount);

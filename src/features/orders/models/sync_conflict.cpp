@@ -23,7 +23,8 @@ QList<SyncConflict> conflictsFromBody(const nlohmann::ordered_json &body)
         conflict.availableQty =
             jsonMemberText(item, "available_qty").value_or(QStringLiteral("null"));
         const auto resolved = item.find("resolved");
-        conflict.resolved = resolved != item.end() && resolved->is_boolean() && resolved->get<bool>();
+        conflict.resolved =
+            resolved != item.end() && resolved->is_boolean() && resolved->get<bool>();
         out.append(std::move(conflict));
     }
     return out;

@@ -5,8 +5,8 @@
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
 #include "core/state/operation.h"
-#include "core/state/state_error.h"
 #include "core/state/start_detached.h"
+#include "core/state/state_error.h"
 #include "features/auth/providers/cached_members_notifier.h"
 #include "features/orders/providers/sync_conflicts_notifier.h"
 #include "features/receipt/models/receipt_summary_rules.h"
@@ -163,7 +163,7 @@ QCoro::Task<> OrderDetailsController::resolveSyncConflict()
     if (resolved)
         bar.show(QString::fromLatin1(kResolved), MessageBarState::Tone::Success, 4s);
     else if (self->m_resolving->status() == Operation::Status::Failed &&
-               !self->m_resolving->message().isEmpty())
+             !self->m_resolving->message().isEmpty())
         bar.show(QStringLiteral("Failed to resolve conflict: ") + self->m_resolving->message(),
                  MessageBarState::Tone::Error);
 }
@@ -178,8 +178,8 @@ QCoro::Task<bool> OrderDetailsController::reprintNow()
     AppScope *s = scope();
     if (!s || !m_order || m_reprinting->working())
         co_return false;
-    s->get<MessageBarNotifier>().show(QString::fromLatin1(kReprinting),
-                                      MessageBarState::Tone::Info, 4s);
+    s->get<MessageBarNotifier>().show(QString::fromLatin1(kReprinting), MessageBarState::Tone::Info,
+                                      4s);
     const QString cashier = receiptsummary::cashierName(s->get<CachedMembersNotifier>().state(),
                                                         s->get<ApiSessionNotifier>().state());
     QPointer<OrderDetailsController> self(this);

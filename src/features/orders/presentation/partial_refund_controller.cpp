@@ -103,8 +103,8 @@ QCoro::Task<bool> recordReturn(AppScope &scope, std::function<bool()> stillShown
     HttpRequestOptions options;
     options.headers.append({"X-Approval-Request-Id", approvalId.toUtf8()});
     auto posting = scope.get<HttpClient>().sendForReply(
-        "POST", QStringLiteral("/api/v1/pos/orders/") + order.id() + QStringLiteral("/refunds"),
-        {}, refundrules::refundBody(order, counters), std::move(options));
+        "POST", QStringLiteral("/api/v1/pos/orders/") + order.id() + QStringLiteral("/refunds"), {},
+        refundrules::refundBody(order, counters), std::move(options));
     const HttpReply reply = co_await std::move(posting);
     if (reply.status != 200 || !stillShown())
         co_return false;
@@ -149,15 +149,14 @@ QCoro::Task<> PartialRefundController::submitRefund()
 
     AppScope &scope = *self->scope();
     auto stillShown = [self, showing] { return self && self->isShowing(showing); };
-    auto running = self->m_refunding->run(
-        recordReturn(scope, stillShown, order, counters, *approvalId));
+    auto running =
+        self->m_refunding->run(recordReturn(scope, stillShown, order, counters, *approvalId));
     const bool recorded = co_await std::move(running);
     if (!self || !self->isShowing(showing))
         co_return;
     MessageBarNotifier &bar = scope.get<MessageBarNotifier>();
     if (recorded) {
-        bar.show(QStringLiteral("Successfully refunded ") + moneyText(credit) +
-                     QStringLiteral("!"),
+        bar.show(QStringLiteral("Successfully refunded ") + moneyText(credit) + QStringLiteral("!"),
                  MessageBarState::Tone::Success);
         self->setShown(false);
         Q_EMIT self->succeeded();

@@ -41,7 +41,8 @@ QCoro::Task<bool> SyncConflictsNotifier::resolveSyncConflict(QString id)
     QPointer<SyncConflictsNotifier> self(this);
     AppScope &scope = this->scope();
     auto request = scope.get<HttpClient>().sendForReply(
-        "POST", QString::fromLatin1(kConflictsPath) + QLatin1Char('/') + id + QStringLiteral("/resolve"),
+        "POST",
+        QString::fromLatin1(kConflictsPath) + QLatin1Char('/') + id + QStringLiteral("/resolve"),
         {}, nullptr, {});
     const HttpReply reply = co_await std::move(request);
     if (reply.status != 200)
