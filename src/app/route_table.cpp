@@ -14,6 +14,7 @@ const QList<RouteEntry> &routeTable()
          .label = QStringLiteral("Register (POS)"),
          .icon = QString(QChar(0xF17E))},
         {.path = QStringLiteral("/orders"),
+         .page = QStringLiteral("features/orders/presentation/OrdersScreen.qml"),
          .insideShell = true,
          .label = QStringLiteral("Orders History"),
          .icon = QString(QChar(0xE889))},
