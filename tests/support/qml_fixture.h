@@ -108,7 +108,9 @@ protected:
             widest = std::max(widest, metrics.horizontalAdvance(line));
             inARow += metrics.horizontalAdvance(line);
         }
-        const qreal drawn = item->implicitWidth();
+        // The text's own width: its padding is not part of it.
+        const qreal drawn = item->implicitWidth() - item->property("leftPadding").toReal() -
+                            item->property("rightPadding").toReal();
         const auto near = [drawn](qreal width) {
             return std::abs(drawn - width) <= width * 0.1 + 2;
         };

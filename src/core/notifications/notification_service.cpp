@@ -2,6 +2,7 @@
 
 #include "core/api/api_exception.h"
 #include "core/api/http_client.h"
+#include "core/api/path_segment.h"
 #include "core/json/json_read_error.h"
 #include "core/state/app_scope.h"
 
@@ -35,8 +36,7 @@ QCoro::Task<> NotificationService::dismiss(QString id)
 QCoro::Task<> NotificationService::postAction(QString id, QString action)
 {
     // The id must stay one path segment: an id from the server never reaches another path.
-    if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')) ||
-        id == QLatin1String(".") || id == QLatin1String(".."))
+    if (!api::isPathSegment(id))
         throw JsonReadError(QStringLiteral("Invalid notification id"));
     const QString path = QStringLiteral("/api/v1/notifications/") + id + QLatin1Char('/') + action;
     try {

@@ -55,10 +55,11 @@ protected:
         QQuickItem *item = find(name);
         return item ? item->property("text").toString() : QStringLiteral("<missing>");
     }
+    // Items and popups alike (a popup is not an item).
     bool shown(const char *name)
     {
-        QQuickItem *item = find(name);
-        return item && item->isVisible();
+        QObject *object = find<QObject>(name);
+        return object && object->property("visible").toBool();
     }
 
     NotificationInboxNotifier &inbox() { return scope.get<NotificationInboxNotifier>(); }
@@ -134,7 +135,9 @@ TEST_F(InboxScreenTest, BellCountsUnreadAndTheCenterReadsAndDismisses)
     // The read row's close button still dismisses it.
     click(find(rowName("notificationDismiss_", readId).toUtf8().constData()));
     ASSERT_TRUE(waitUntil([&] { return inbox().notifications().size() == 3; }));
-    EXPECT_EQ(find(rowName("notificationRow_", readId).toUtf8().constData()), nullptr);
+    // Its delegate is deleted later in the event loop.
+    EXPECT_TRUE(
+        waitUntil([&] { return !find(rowName("notificationRow_", readId).toUtf8().constData()); }));
 
     // A failed action leaves the list as it was and reloads nothing.
     auto *center = find<NotificationCenterController>("notificationCenterController");
@@ -193,7 +196,8 @@ TEST_F(InboxScreenTest, BadgeCapsAt99AndTheCenterShowsFailuresAndAnEmptyInbox)
     sharedBackoffice().addNotification("cashier@vidivo.test", "x.y", "high",
                                        nlohmann::ordered_json{{"title", hostile}}.dump());
     inbox().invalidate();
-    ASSERT_TRUE(waitUntil([&] { return inbox().notifications().size() == 101; }));
+    // 4 seeded + 97 + this one.
+    ASSERT_TRUE(waitUntil([&] { return inbox().notifications().size() == 102; }));
     const QString id = inbox().notifications().first().id();
     ASSERT_TRUE(
         waitUntil([&] { return find(rowName("notificationRowTitle_", id).toUtf8().constData()); }));
@@ -209,6 +213,8 @@ import QtQuick
 import Vidivo
 
 Window {
+    id: host
+
     width: 1280
     height: 800
     color: AppTheme.background
@@ -216,7 +222,7 @@ Window {
 
     AnalyticsDashboardScreen {
         anchors.fill: parent
-        onClosed: parent.closedCount += 1
+        onClosed: host.closedCount += 1
     }
 }
 )";
@@ -242,7 +248,9 @@ TEST_F(InboxScreenTest, DashboardDrawsFiguresChartsEmptyTextsAndFailures)
     QQuickItem *tallest = find("analyticsBar_Espresso");
     QQuickItem *small = find("analyticsBar_Denim Jacket");
     ASSERT_TRUE(tallest && small);
-    EXPECT_GT(tallest->height(), small->height() * 10);
+    // Heights follow once the row has been laid out.
+    EXPECT_TRUE(waitUntil([&] { return tallest->height() > small->height() * 10; }))
+        << tallest->height() << " vs " << small->height();
     shoot(QStringLiteral("analytics_1280x800"));
     window()->resize(600, 900);
     QTest::qWait(50);

@@ -129,7 +129,7 @@ TEST_F(HistoryTest, AcknowledgingAConflictResolvesItAndReloadsConflictsAndHistor
     }));
     details.setOrder(historyOrder("ORD-418230"));
     EXPECT_FALSE(details.conflictShown());
-    EXPECT_EQ(requestsTo("GET", kConflicts), 1);
+    EXPECT_EQ(requestsTo("GET", kConflicts), 2) << "once on first use, once after the resolve";
 }
 
 TEST_F(HistoryTest, ConflictResolveOnlyCountsA200)

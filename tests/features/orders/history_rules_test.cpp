@@ -1,3 +1,4 @@
+#include "core/api/path_segment.h"
 #include "core/state/record_list_model.h"
 #include "features/orders/listmodels/order_cards_model.h"
 #include "features/orders/models/history_view_rules.h"
@@ -98,10 +99,11 @@ TEST(SyncConflictRules, ReadsTheReplyAndNeverFails)
 
 TEST(SyncConflictRules, AnIdIsUsedInAPathOnlyAsOneSegment)
 {
-    for (const char *good : {"cnf_0001", "ORD-418230", "a.b"})
-        EXPECT_TRUE(conflictrules::isPathSegment(QString::fromLatin1(good))) << good;
-    for (const char *bad : {"", ".", "..", "../../auth/logout", "a/b", "a?b=1", "a#b", "a%2Fb"})
-        EXPECT_FALSE(conflictrules::isPathSegment(QString::fromLatin1(bad))) << bad;
+    for (const char *good : {"cnf_0001", "ORD-418230", "a.b", "shf_dtn_0001"})
+        EXPECT_TRUE(api::isPathSegment(QString::fromLatin1(good))) << good;
+    for (const char *bad : {"", ".", "..", "../../auth/logout", "a/b", "a?b=1", "a#b", "a%2Fb",
+                            "shf/../orders", "a\\b", "a\nb"})
+        EXPECT_FALSE(api::isPathSegment(QString::fromLatin1(bad))) << bad;
 }
 
 TEST(HistoryViewRules, LayoutBannerAndTexts)

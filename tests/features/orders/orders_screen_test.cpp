@@ -233,6 +233,7 @@ TEST_F(OrdersScreenTest, RefundDialogCountsPerProductAndAsksForASelection)
         ASSERT_TRUE(waitUntil([&] { return shown("refundSubmit"); }));
 
         EXPECT_EQ(text("refundCredit"), "$0.00");
+        ASSERT_TRUE(waitUntil([&] { return visible("refundMinus_0") != nullptr; }));
         EXPECT_FALSE(visible("refundMinus_0")->isEnabled()) << "minus is off at 0";
         click(visible("refundSubmit"));
         EXPECT_EQ(scope.get<MessageBarNotifier>().text(),

@@ -111,14 +111,6 @@ TEST(ShiftReading, MalformedShiftsAreRefused)
     EXPECT_NO_THROW((void)shiftFromJson(closed));
 }
 
-TEST(ShiftReading, IdsThatWouldLeaveTheirPathSegment)
-{
-    EXPECT_TRUE(shiftIdFitsPath(QStringLiteral("shf_dtn_0001")));
-    EXPECT_TRUE(shiftIdFitsPath(QStringLiteral("a b?c#d")));
-    for (const char *id : {"", "..", ".", "shf/../orders", "a\\b"})
-        EXPECT_FALSE(shiftIdFitsPath(QString::fromLatin1(id))) << id;
-}
-
 TEST(ShiftReportReading, ReadsTheSeededReport)
 {
     const ShiftReport r = shiftReportFromJson(kReport, kNow);

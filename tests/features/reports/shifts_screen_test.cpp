@@ -102,6 +102,12 @@ protected:
         QObject *dialog = find<QObject>(name);
         return dialog && dialog->property("opened").toBool();
     }
+    // Closed and its exit transition over, so its modal overlay no longer takes the clicks.
+    bool dialogGone(const char *name)
+    {
+        QObject *dialog = find<QObject>(name);
+        return dialog && !dialog->property("visible").toBool();
+    }
     // Replaces the field's text by typing.
     void typeInto(const char *name, const QString &text)
     {
@@ -140,7 +146,7 @@ TEST_F(ShiftScreensTest, OpenWithATypedFloatThenCloseWithBothAmounts)
     shoot(QStringLiteral("shift_open_dialog_1280x800"));
     click(find("openShiftConfirm"));
 
-    ASSERT_TRUE(waitUntil([&] { return !dialogOpen("openShiftDialog"); }));
+    ASSERT_TRUE(waitUntil([&] { return dialogGone("openShiftDialog"); }));
     EXPECT_EQ(json::parse(lastRequestTo("/api/v1/pos/shifts")->body),
               json::parse(R"({"opening_balance":85.5,"notes":"morning"})"));
     EXPECT_TRUE(messages().shown());
@@ -163,7 +169,7 @@ TEST_F(ShiftScreensTest, OpenWithATypedFloatThenCloseWithBothAmounts)
     shoot(QStringLiteral("shift_close_dialog_1280x800"));
     click(find("closeShiftConfirm"));
 
-    ASSERT_TRUE(waitUntil([&] { return !dialogOpen("closeShiftDialog"); }));
+    ASSERT_TRUE(waitUntil([&] { return dialogGone("closeShiftDialog"); }));
     const std::string closePath = "/api/v1/pos/shifts/" + id.toStdString() + "/close";
     EXPECT_EQ(json::parse(lastRequestTo(closePath)->body),
               json::parse(R"({"closing_balance":85.5,"actual_balance":80.0,"notes":"short"})"));
@@ -206,7 +212,7 @@ TEST_F(ShiftScreensTest, RefusedOpenOrCloseKeepsTheDialogOpen)
     EXPECT_FALSE(messages().shown());
     EXPECT_TRUE(scope.get<ShiftNotifier>().hasActiveShift());
     click(find("closeShiftCancel"));
-    ASSERT_TRUE(waitUntil([&] { return !dialogOpen("closeShiftDialog"); }));
+    ASSERT_TRUE(waitUntil([&] { return dialogGone("closeShiftDialog"); }));
 
     // An open refused by the server (a shift is already open there) also stays.
     runTask(scope.get<ShiftNotifier>().checkActiveShift());

@@ -41,18 +41,6 @@ std::optional<SyncConflict> conflictFor(const QList<SyncConflict> &conflicts, co
     return std::nullopt;
 }
 
-bool isPathSegment(const QString &id)
-{
-    if (id.isEmpty() || id == QLatin1String(".") || id == QLatin1String(".."))
-        return false;
-    for (const QChar c : id) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('?') ||
-            c == QLatin1Char('#') || c == QLatin1Char('%') || c.unicode() < 0x20)
-            return false;
-    }
-    return true;
-}
-
 QString conflictText(const SyncConflict &conflict)
 {
     return QStringLiteral("This offline checkout requested product SKU \"") + conflict.productId +

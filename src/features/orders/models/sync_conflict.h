@@ -38,10 +38,6 @@ namespace conflictrules
 [[nodiscard]] std::optional<SyncConflict> conflictFor(const QList<SyncConflict> &conflicts,
                                                       const Order &order);
 
-// Whether `id` can stand as one segment of a request path as it is (no separator, query,
-// fragment, escape or dot segment), so an id the server sent cannot point a request elsewhere.
-[[nodiscard]] bool isPathSegment(const QString &id);
-
 // The card's explanation of `conflict`.
 [[nodiscard]] QString conflictText(const SyncConflict &conflict);
 

@@ -56,7 +56,10 @@ Item {
             RowLayout {
                 id: bannerRow
 
-                anchors.fill: parent
+                // Not filling the banner: its height follows the row's (no binding loop).
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
                 anchors.leftMargin: 12
                 anchors.rightMargin: 4
                 spacing: 12

@@ -1,6 +1,7 @@
 #include "features/orders/presentation/order_details_controller.h"
 
 #include "core/api/api_session_notifier.h"
+#include "core/api/path_segment.h"
 #include "core/format/money_text.h"
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
@@ -142,7 +143,7 @@ namespace
 
 QCoro::Task<bool> resolveWith(SyncConflictsNotifier *conflicts, std::optional<QString> id)
 {
-    if (!id || !conflictrules::isPathSegment(*id))
+    if (!id || !api::isPathSegment(*id))
         throw StateError(QStringLiteral("The conflict has no usable id."));
     co_return co_await conflicts->resolveSyncConflict(*id);
 }

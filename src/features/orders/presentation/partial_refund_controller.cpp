@@ -1,6 +1,7 @@
 #include "features/orders/presentation/partial_refund_controller.h"
 
 #include "core/api/http_client.h"
+#include "core/api/path_segment.h"
 #include "core/format/money_text.h"
 #include "core/messages/message_bar_notifier.h"
 #include "core/state/app_scope.h"
@@ -97,7 +98,7 @@ namespace
 QCoro::Task<bool> recordReturn(AppScope &scope, std::function<bool()> stillShown, Order order,
                                refundrules::Counters counters, QString approvalId)
 {
-    if (!conflictrules::isPathSegment(order.id()))
+    if (!api::isPathSegment(order.id()))
         throw StateError(QStringLiteral("The sale has no usable id."));
     const double credit = refundrules::credit(order, counters);
     HttpRequestOptions options;

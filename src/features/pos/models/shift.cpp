@@ -49,9 +49,3 @@ Shift shiftFromJson(const json &object)
     (void)isoMember(object, "closed_at", false);
     return Shift(id, jsonMemberDecimal(object, "opening_balance").value_or(0), openedAt);
 }
-
-bool shiftIdFitsPath(const QString &id)
-{
-    return !id.isEmpty() && !id.contains(QLatin1Char('/')) && !id.contains(QLatin1Char('\\')) &&
-           id != QLatin1String(".") && id != QLatin1String("..");
-}

@@ -40,7 +40,3 @@ Q_DECLARE_METATYPE(Shift)
 // null): "closing_balance" and "actual_balance" numbers or numeric texts, "notes" a text,
 // "closed_at" an ISO-8601 text. Anything else throws JsonReadError.
 [[nodiscard]] Shift shiftFromJson(const nlohmann::ordered_json &object);
-
-// Whether `id` can stand as one segment of a request path: not empty, no "/" or "\", not "."
-// or "..". An id from the server that breaks this would address another resource.
-[[nodiscard]] bool shiftIdFitsPath(const QString &id);

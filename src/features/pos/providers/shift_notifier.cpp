@@ -2,6 +2,7 @@
 
 #include "core/api/api_session_notifier.h"
 #include "core/api/http_client.h"
+#include "core/api/path_segment.h"
 #include "core/json/json_read_error.h"
 #include "core/state/app_scope.h"
 #include "core/state/error_text.h"
@@ -105,7 +106,7 @@ QCoro::Task<bool> ShiftNotifier::closeShift(QString notes, double closingBalance
     if (!state().activeShift)
         co_return false;
     const QString shiftId = state().activeShift->id();
-    if (!shiftIdFitsPath(shiftId)) {
+    if (!api::isPathSegment(shiftId)) {
         qWarning().noquote() << QStringLiteral("Failed to close shift: the shift id is not usable");
         co_return false;
     }

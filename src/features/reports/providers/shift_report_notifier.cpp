@@ -1,6 +1,7 @@
 #include "features/reports/providers/shift_report_notifier.h"
 
 #include "core/api/http_client.h"
+#include "core/api/path_segment.h"
 #include "core/json/json_read_error.h"
 #include "core/platform/clock.h"
 #include "core/state/app_scope.h"
@@ -20,7 +21,7 @@ QCoro::Task<std::optional<ShiftReport>> ShiftReportNotifier::load(QString shiftI
 {
     AppScope &scope = this->scope();
     try {
-        if (!shiftIdFitsPath(shiftId))
+        if (!api::isPathSegment(shiftId))
             throw JsonReadError(QStringLiteral("The shift id is not usable"));
         auto request = scope.get<HttpClient>().sendForReply(
             "GET", QStringLiteral("/api/v1/pos/shifts/") + shiftId + QStringLiteral("/report"), {},

@@ -9,7 +9,7 @@ Item {
     id: chart
 
     required property var bars
-    required property list<string> axisLabels
+    required property var axisLabels
 
     objectName: "analyticsBars"
 

@@ -147,8 +147,10 @@ Item {
                         Layout.fillWidth: true
 
                         AppCard {
-                            // The two charts share the row 4 : 6.
-                            Layout.preferredWidth: (chartsRow.width - chartsRow.spacing) * 0.4
+                            // The two charts share the row 4 : 6 (filling items split the width
+                            // in the ratio of their preferred widths).
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 4
                             Layout.preferredHeight: 260
 
                             ColumnLayout {
@@ -187,6 +189,7 @@ Item {
 
                         AppCard {
                             Layout.fillWidth: true
+                            Layout.preferredWidth: 6
                             Layout.preferredHeight: 260
 
                             ColumnLayout {

@@ -14,6 +14,8 @@ Item {
 
     // Module files of the pages and cards other areas provide.
     readonly property string moduleRoot: "qrc:/qt/qml/Vidivo/"
+    // Which sections show, by key (a map: read through a plain property).
+    readonly property var shown: controller.shown
 
     // Pushes the page at `url` over the settings; its closed() pops it (and what is above it).
     function openPage(url, properties) {
@@ -75,7 +77,7 @@ Item {
             SettingsSection {
                 objectName: "section_storeLocation"
                 heading: controller.heading("storeLocation")
-                visible: controller.shown.storeLocation === true
+                visible: screen.shown.storeLocation === true
 
                 SettingsRow {
                     glyph: "\ue8d1" // store
@@ -280,7 +282,7 @@ Item {
             SettingsSection {
                 objectName: "section_shiftDrawer"
                 heading: controller.heading("shiftDrawer")
-                visible: controller.shown.shiftDrawer === true
+                visible: screen.shown.shiftDrawer === true
                 carded: false
 
                 // Slot: the shift status card.
@@ -288,12 +290,11 @@ Item {
                     id: shiftDrawerSlot
 
                     objectName: "shiftDrawerSlot"
-                    active: controller.shown.shiftDrawer === true
+                    active: screen.shown.shiftDrawer === true
+                    // By URL: a bound file's inline component cannot be made by a Loader.
+                    source: screen.moduleRoot + "features/reports/presentation/ShiftDrawerCard.qml"
                     Layout.fillWidth: true
-
-                    sourceComponent: ShiftDrawerCard {
-                        width: shiftDrawerSlot.width
-                    }
+                    onLoaded: item.width = Qt.binding(() => shiftDrawerSlot.width)
                 }
             }
 
@@ -301,7 +302,7 @@ Item {
             SettingsSection {
                 objectName: "section_shiftReports"
                 heading: controller.heading("shiftReports")
-                visible: controller.shown.shiftReports === true
+                visible: screen.shown.shiftReports === true
                 carded: false
 
                 // Slot: the last shift report row; it asks for the report page.
@@ -309,14 +310,14 @@ Item {
                     id: shiftReportSlot
 
                     objectName: "shiftReportSlot"
-                    active: controller.shown.shiftReports === true
+                    active: screen.shown.shiftReports === true
+                    source: screen.moduleRoot + "features/reports/presentation/ShiftReportRow.qml"
                     Layout.fillWidth: true
-
-                    sourceComponent: ShiftReportRow {
-                        width: shiftReportSlot.width
-                        onOpenReport: (shiftId) => screen.openPage(
+                    onLoaded: {
+                        item.width = Qt.binding(() => shiftReportSlot.width)
+                        item.openReport.connect((shiftId) => screen.openPage(
                             screen.moduleRoot + "features/reports/presentation/ShiftReportScreen.qml",
-                            { shiftId: shiftId })
+                            { shiftId: shiftId }))
                     }
                 }
             }
@@ -509,7 +510,7 @@ Item {
             SettingsSection {
                 objectName: "section_analytics"
                 heading: controller.heading("analytics")
-                visible: controller.shown.analytics === true
+                visible: screen.shown.analytics === true
 
                 SettingsLinkRow {
                     objectName: "performanceDashboardRow"
@@ -525,7 +526,7 @@ Item {
             SettingsSection {
                 objectName: "section_promotions"
                 heading: controller.heading("promotions")
-                visible: controller.shown.promotions === true
+                visible: screen.shown.promotions === true
                 carded: false
 
                 // Slot: the promotions list with its create button.
@@ -533,12 +534,10 @@ Item {
                     id: promotionsSlot
 
                     objectName: "promotionsSlot"
-                    active: controller.shown.promotions === true
+                    active: screen.shown.promotions === true
+                    source: screen.moduleRoot + "features/settings/promotions/PromotionsCard.qml"
                     Layout.fillWidth: true
-
-                    sourceComponent: PromotionsCard {
-                        width: promotionsSlot.width
-                    }
+                    onLoaded: item.width = Qt.binding(() => promotionsSlot.width)
                 }
             }
 

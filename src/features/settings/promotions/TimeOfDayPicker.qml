@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Templates as T
@@ -57,16 +55,18 @@ Dialog {
         implicitHeight: 180
         visibleItemCount: 5
 
-        delegate: Label {
-            required property int index
-            required property string modelData
+        delegate: Component {
+            Label {
+                required property int index
+                required property string modelData
 
-            text: modelData
-            textFormat: Text.PlainText
-            font: AppTheme.mediumTitleFont
-            color: index === wheel.currentIndex ? AppTheme.primary : AppTheme.mutedText
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+                text: modelData
+                textFormat: Text.PlainText
+                font: AppTheme.mediumTitleFont
+                color: index === Tumbler.tumbler.currentIndex ? AppTheme.primary : AppTheme.mutedText
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
 
