@@ -91,7 +91,7 @@ Dialog {
             color: AppTheme.mutedText
             Layout.topMargin: 6
         }
-        ComboBox {
+        TextChoiceBox {
             id: typeBox
 
             objectName: "groupFormType"

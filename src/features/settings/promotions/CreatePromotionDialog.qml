@@ -133,7 +133,7 @@ Dialog {
             FieldLabel {
                 text: "Promotion Type"
             }
-            ComboBox {
+            TextChoiceBox {
                 id: typeBox
 
                 objectName: "promotionType"
@@ -162,7 +162,7 @@ Dialog {
             FieldLabel {
                 text: "Applies To"
             }
-            ComboBox {
+            TextChoiceBox {
                 id: appliesToBox
 
                 objectName: "promotionAppliesTo"
