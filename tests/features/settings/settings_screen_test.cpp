@@ -269,6 +269,19 @@ TEST_F(SettingsScreenTest, OwnerSeesEverySectionWithShiftsAndStores)
 
     scope.get<ActiveFeaturesNotifier>().toggleFeature(FeatureFlag::shiftTracking, true);
     EXPECT_EQ(visibleHeadings(), kHeadings);
+    // Every feature row shows its flag's title (the row's own title, not a shadow of it).
+    {
+        QStringList titles;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->isVisible() && item->inherits("QQuickText"))
+                titles.append(item->property("text").toString());
+            for (QQuickItem *child : item->childItems())
+                collect(child);
+        };
+        collect(window()->contentItem());
+        for (const char *title : {"Table Management", "Kitchen Orders (KOT)", "Shelf Location"})
+            EXPECT_TRUE(titles.contains(QString::fromUtf8(title))) << title;
+    }
     // The cards of the shift and promotions sections are made (an owner sees all three).
     for (const char *slot : {"shiftDrawerSlot", "shiftReportSlot", "promotionsSlot"}) {
         EXPECT_TRUE(waitUntil([&] {

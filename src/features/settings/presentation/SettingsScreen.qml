@@ -201,11 +201,14 @@ Item {
                         id: featureRow
 
                         required property string name
-                        required property string glyph
-                        required property string title
                         required property string description
                         required property bool isOn
+                        // The glyph and title roles through the model object: as required
+                        // properties they would shadow the row's own glyph and title.
+                        required property var model
 
+                        glyph: featureRow.model.glyph
+                        title: featureRow.model.title
                         subtitle: description
 
                         Switch {
