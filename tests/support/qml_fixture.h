@@ -57,6 +57,14 @@ protected:
 
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root.get()); }
 
+    // Whether the item or popup named `name` exists and is visible (a popup is not an item, so
+    // it is read through its `visible` property).
+    bool shown(const char *name) const
+    {
+        QObject *object = find<QObject>(name);
+        return object && object->property("visible").toBool();
+    }
+
     // Finds an object by objectName in the object tree and in the visual tree (delegates and
     // popups are reachable only through the latter).
     template <typename T = QQuickItem> T *find(const char *name) const

@@ -55,12 +55,6 @@ protected:
         QQuickItem *item = find(name);
         return item ? item->property("text").toString() : QStringLiteral("<missing>");
     }
-    // Items and popups alike (a popup is not an item).
-    bool shown(const char *name)
-    {
-        QObject *object = find<QObject>(name);
-        return object && object->property("visible").toBool();
-    }
 
     NotificationInboxNotifier &inbox() { return scope.get<NotificationInboxNotifier>(); }
 };

@@ -224,12 +224,6 @@ protected:
         for (QChar ch : text)
             QTest::keyClick(window(), ch.toLatin1());
     }
-    // Items and popups alike (a popup is not an item).
-    bool shown(const char *name)
-    {
-        QObject *object = find<QObject>(name);
-        return object && object->property("visible").toBool();
-    }
     QString textOf(const char *name) { return find<QObject>(name)->property("text").toString(); }
 };
 
