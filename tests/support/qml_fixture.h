@@ -57,6 +57,18 @@ protected:
 
     QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(root.get()); }
 
+    // Resizes the window and waits until its content has the size and layouts have run, so
+    // items are clicked where they are drawn.
+    void resize(int width, int height)
+    {
+        window()->resize(width, height);
+        QQuickItem *content = window()->contentItem();
+        const bool sized = QTest::qWaitFor(
+            [&] { return content->width() == width && content->height() == height; }, 2000);
+        EXPECT_TRUE(sized) << "window not resized to " << width << "x" << height;
+        QTest::qWait(50);
+    }
+
     // Whether the item or popup named `name` exists and is visible (a popup is not an item, so
     // it is read through its `visible` property).
     bool shown(const char *name) const

@@ -23,26 +23,31 @@ RowLayout {
         Layout.preferredWidth: 40
     }
 
-    ColumnLayout {
+    // A Column, not a layout: wrapped texts get their height from the width they are given,
+    // which a nested layout picked up one pass late and left the row's other items stale.
+    Column {
+        id: texts
+
         spacing: 2
         Layout.fillWidth: true
+        Layout.preferredHeight: implicitHeight
         Layout.alignment: Qt.AlignVCenter
 
         Label {
+            width: texts.width
             text: row.title
             textFormat: Text.PlainText
             font: AppTheme.smallTitleFont
             color: AppTheme.text
             wrapMode: Text.Wrap
-            Layout.fillWidth: true
         }
         Label {
+            width: texts.width
             text: row.subtitle
             textFormat: Text.PlainText
             font: AppTheme.secondaryFont
             color: AppTheme.mutedText
             wrapMode: Text.Wrap
-            Layout.fillWidth: true
         }
     }
 }

@@ -145,12 +145,6 @@ protected:
         ASSERT_TRUE(waitUntil([this] { return pinInput() && pinInput()->hasActiveFocus(); }));
     }
     MessageBarNotifier &bar() { return scope.get<MessageBarNotifier>(); }
-
-    void resize(int width, int height)
-    {
-        window()->resize(width, height);
-        QTest::qWait(50);
-    }
 };
 
 TEST_F(PinSettingsScreenTest, ChangePinWithKeysAndMouse)

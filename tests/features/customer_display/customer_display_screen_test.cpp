@@ -115,12 +115,6 @@ protected:
         for (QQuickItem *child : item->childItems())
             expectTextsInside(child);
     }
-    void resizeTo(int width, int height)
-    {
-        window()->resize(width, height);
-        QTest::qWait(50);
-    }
-
     std::unique_ptr<Register> reg;
     CustomerDisplayController *controller = nullptr;
 };
@@ -183,7 +177,7 @@ TEST_F(CustomerDisplayScreenTest, FromWelcomeToCartToThanksAndBack)
 // A full-screen monitor is read from a distance: the same pages, larger.
 TEST_F(CustomerDisplayScreenTest, FillsAFullHdMonitorWithLargerTexts)
 {
-    resizeTo(1920, 1080);
+    resize(1920, 1080);
     ordered_json items = ordered_json::array();
     for (int i = 0; i < 14; ++i)
         items.push_back(item("Item with a rather long product name number " + std::to_string(i),

@@ -72,12 +72,6 @@ protected:
         ASSERT_NE(controller, nullptr);
     }
 
-    void resize(int width, int height)
-    {
-        window()->resize(width, height);
-        QTest::qWait(50);
-    }
-
     QQuickItem *screen() const { return root->property("screen").value<QQuickItem *>(); }
     bool split() const { return screen()->property("split").toBool(); }
     // The visible item named `name`: the wide and the narrow layout each hold a details view

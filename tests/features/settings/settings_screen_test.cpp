@@ -171,11 +171,6 @@ protected:
     MessageBarNotifier &bar() { return scope.get<MessageBarNotifier>(); }
     FakePreferenceStore &preferences() { return *fakes.preferences; }
 
-    void resize(int width, int height)
-    {
-        window()->resize(width, height);
-        QTest::qWait(50);
-    }
     // Top, middle and bottom of the page.
     void shootPage(const QString &name)
     {
@@ -306,10 +301,9 @@ TEST_F(SettingsScreenTest, OwnerSeesEverySectionWithShiftsAndStores)
     }));
 }
 
-// Disabled: it found a layout fault not fixed yet. After the colour mode is switched at run time,
-// the hardware card's first row draws its icon and "Test Print" button over the "Card Terminal"
-// row, so a click on "Test Print" lands on "Ping".
-TEST_F(SettingsScreenTest, DISABLED_ColorModeAndParametersAndDevices)
+// The hardware card's rows once drew the first row's icon and "Test Print" over "Card
+// Terminal", so a click on "Test Print" landed on "Ping".
+TEST_F(SettingsScreenTest, ColorModeAndParametersAndDevices)
 {
     signInCashier();
     show();
@@ -319,7 +313,9 @@ TEST_F(SettingsScreenTest, DISABLED_ColorModeAndParametersAndDevices)
     EXPECT_FALSE(scope.get<ThemeModeNotifier>().isDark());
     auto *controller = find<SettingsController>("settingsController");
     EXPECT_EQ(controller->colorModeSubtitle(), "Clean Light Palette");
+    resize(600, 900);
     shootPage("settings_light_600x900");
+    resize(1280, 800);
 
     EXPECT_EQ(text("storeNameFieldInput"), "Vidivo Store #1");
     EXPECT_EQ(text("terminalIdFieldInput"), "Terminal 01");

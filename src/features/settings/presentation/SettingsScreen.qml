@@ -211,7 +211,7 @@ Item {
                         title: featureRow.model.title
                         subtitle: description
 
-                        Switch {
+                        AppSwitch {
                             id: featureSwitch
 
                             objectName: "featureSwitch_" + featureRow.name
@@ -235,7 +235,7 @@ Item {
                     title: "Color Mode"
                     subtitle: controller.colorModeSubtitle
 
-                    Switch {
+                    AppSwitch {
                         objectName: "colorModeSwitch"
                         checked: controller.darkMode
                         onToggled: {
@@ -347,7 +347,7 @@ Item {
                     title: "Auto-print on Checkout"
                     subtitle: "Automatically print receipt after a successful transaction"
 
-                    Switch {
+                    AppSwitch {
                         objectName: "autoPrintSwitch"
                         checked: controller.autoPrint
                         onToggled: {
@@ -629,7 +629,7 @@ Item {
                     title: "Act as Primary Sync Server Host"
                     subtitle: "Enabling this machine to coordinate other client terminals."
 
-                    Switch {
+                    AppSwitch {
                         objectName: "lanPrimarySwitch"
                         checked: controller.lanPrimary
                         onToggled: {

@@ -4,8 +4,10 @@ import QtQuick.Layouts
 import Vidivo
 
 // A labelled text field of the settings page: label above, icon before the field, an optional
-// line below it and an optional suffix inside the field's right end.
-ColumnLayout {
+// line below it and an optional suffix inside the field's right end. A Column, not a layout:
+// the wrapped label's height follows its width at once (a nested layout picked it up a pass late
+// and drew the next field over this one).
+Column {
     id: field
 
     property string label
@@ -25,17 +27,17 @@ ColumnLayout {
     Layout.fillWidth: true
 
     Label {
+        width: field.width
         text: field.label
         textFormat: Text.PlainText
         font: AppTheme.smallTitleFont
         color: AppTheme.text
         wrapMode: Text.Wrap
-        Layout.fillWidth: true
     }
 
     RowLayout {
+        width: field.width
         spacing: 10
-        Layout.fillWidth: true
 
         AppIcon {
             visible: field.glyph !== ""
@@ -84,7 +86,7 @@ ColumnLayout {
         font: AppTheme.secondaryFont
         color: AppTheme.mutedText
         wrapMode: Text.Wrap
-        Layout.fillWidth: true
-        Layout.leftMargin: field.glyph !== "" ? 30 : 0
+        x: field.glyph !== "" ? 30 : 0
+        width: field.width - x
     }
 }

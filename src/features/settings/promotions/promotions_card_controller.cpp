@@ -35,9 +35,10 @@ void PromotionsCardController::onAttached(AppScope &scope)
     refresh();
 }
 
+// No lookup of the scope here: a getter that loads would change `loading` while the QML binding
+// that reads both is still being evaluated.
 QAbstractItemModel *PromotionsCardController::rules()
 {
-    (void)scope();
     return m_rows;
 }
 

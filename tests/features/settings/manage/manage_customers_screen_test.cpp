@@ -328,7 +328,7 @@ TEST_F(ManageCustomersScreenTest, MembersTabSearchFormAndDelete)
     click(find("customerFormName"));
     typeText(QStringLiteral("Hana Sato"));
     shoot(QStringLiteral("manage_customers_form_1280x800"));
-    window()->resize(600, 900);
+    resize(600, 900);
     shoot(QStringLiteral("manage_customers_form_600x900"));
     click(find("customerFormSave"));
     ASSERT_TRUE(waitUntil([this] { return !shown("customerFormDialog"); }));
@@ -370,9 +370,7 @@ TEST_F(ManageCustomersScreenTest, MembersTabSearchFormAndDelete)
     EXPECT_EQ(root->property("closings").toInt(), 1);
 }
 
-// Disabled: not passing yet. After a refused value is corrected, "Save" leaves the group form
-// open (the corrected save is not seen to close it); to be examined.
-TEST_F(ManageCustomersScreenTest, DISABLED_GroupsTabFormAndDelete)
+TEST_F(ManageCustomersScreenTest, GroupsTabFormAndDelete)
 {
     ASSERT_TRUE(load(kPageHost));
     click(find("manageGroupsTab"));
@@ -395,6 +393,9 @@ TEST_F(ManageCustomersScreenTest, DISABLED_GroupsTabFormAndDelete)
     ASSERT_TRUE(waitUntil([this] { return shown("groupFormValueError"); }));
     EXPECT_EQ(textOf("groupFormValueError"), "Must be a valid decimal");
     shoot(QStringLiteral("manage_groups_form_1280x800"));
+    // Save took the focus; back in the field, the stray letter goes.
+    click(find("groupFormValue"));
+    QTest::keyClick(window(), Qt::Key_End);
     QTest::keyClick(window(), Qt::Key_Backspace);
     click(find("groupFormSave"));
     ASSERT_TRUE(waitUntil([this] { return !shown("groupFormDialog"); }));
@@ -405,7 +406,7 @@ TEST_F(ManageCustomersScreenTest, DISABLED_GroupsTabFormAndDelete)
     }));
 
     // A refused delete leaves the row with a red notice.
-    window()->resize(600, 900);
+    resize(600, 900);
     bo().forceReply(kGroups, 500, R"({"error":{"code":"DOWN","message":"Try later."}})");
     click(find("managedGroupDelete_grp_staff"));
     ASSERT_TRUE(waitUntil([this] { return shown("manageConfirmDelete"); }));

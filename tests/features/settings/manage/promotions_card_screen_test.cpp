@@ -227,12 +227,10 @@ protected:
     QString textOf(const char *name) { return find<QObject>(name)->property("text").toString(); }
 };
 
-// Disabled: not passing yet. Hosted alone, the card reports a binding loop on its rows'
-// Repeater model and shows no rows (inside the settings screen it shows them); to be examined.
-TEST_F(PromotionsCardScreenTest, DISABLED_RowsDeleteAndCreate)
+TEST_F(PromotionsCardScreenTest, RowsDeleteAndCreate)
 {
     ASSERT_TRUE(load(kCardHost));
-    ASSERT_TRUE(waitUntil([this] { return shown("promotionRow_prm_dtn_tee"); }));
+    ASSERT_TRUE(waitUntil([this] { return shown("promotionRow_prm_dtn_5off"); }));
     EXPECT_EQ(textOf("promotionsSubtitle"), "6 rules active or configured");
     EXPECT_TRUE(drawsLiterally(find("promotionLine_prm_tpl_bakery_bogo"),
                                QStringLiteral("Buy 2 Get 1 (BOGO) on category")));
@@ -247,11 +245,14 @@ TEST_F(PromotionsCardScreenTest, DISABLED_RowsDeleteAndCreate)
     EXPECT_EQ(textOf("promotionConfirmText"),
               "Are you sure you want to delete \"Downtown $5 Off $40\"?");
     click(find("promotionConfirmDelete"));
-    ASSERT_TRUE(waitUntil([this] { return find("promotionRow_prm_dtn_5off") == nullptr; }));
+    // The list reloads: the sixth rule moves up into the five rows.
+    ASSERT_TRUE(waitUntil([this] { return shown("promotionRow_prm_dtn_tee"); }));
+    EXPECT_EQ(find("promotionRow_prm_dtn_5off"), nullptr);
     EXPECT_EQ(textOf("promotionsSubtitle"), "5 rules active or configured");
 
-    // A new rule from the dialog.
-    window()->resize(600, 900);
+    // A new rule from the dialog, once the confirmation has faded and stopped taking clicks.
+    ASSERT_TRUE(waitUntil([this] { return !shown("confirmDeleteDialog"); }));
+    resize(600, 900);
     click(find("promotionsAddRule"));
     ASSERT_TRUE(waitUntil([this] { return shown("promotionName"); }));
     click(find("promotionCreate"));
@@ -279,8 +280,9 @@ TEST_F(PromotionsCardScreenTest, DISABLED_RowsDeleteAndCreate)
     EXPECT_EQ(find<QObject>("timePickerHours")->property("currentIndex").toInt(), now.hour());
     click(find("timePickerOk"));
     ASSERT_TRUE(waitUntil([this] { return shown("promotionClearTimes"); }));
+    ASSERT_TRUE(waitUntil([this] { return !shown("timeOfDayPicker"); }));
     EXPECT_EQ(textOf("promotionEndTime"), QStringLiteral("Ends: ") + now.toString("HH:mm"));
-    window()->resize(1280, 800);
+    resize(1280, 800);
     shoot(QStringLiteral("promotion_dialog_1280x800"));
 
     click(find("promotionCreate"));
