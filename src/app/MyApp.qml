@@ -63,7 +63,9 @@ T.ApplicationWindow {
         sourceComponent: root.pageComponent
     }
 
-    MessageBarHost {}
+    MessageBarHost {
+        bottomInset: (page.item as ResponsiveLayout)?.bottomInset ?? 0
+    }
 
     // Above every page, the lock and sign-in pages included; made only when an update is offered.
     Loader {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
+import Vidivo
 
 // A switch whose handle is drawn without the style's shadow layer: the software renderer, which
 // a counter PC without a graphics driver falls back to, leaves a shader layer out, and the handle

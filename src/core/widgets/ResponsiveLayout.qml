@@ -17,6 +17,9 @@ Item {
     // Drawn in the title bar's bell slot.
     property Component notificationBell
     readonly property ResponsiveLayoutController controller: layout
+    // The height the bottom navigation takes from the window's foot (0 beside the sidebar):
+    // floating notices keep above it, so they never cover a navigation button.
+    readonly property real bottomInset: layout.bottomBarVisible ? 64 : 0
 
     // Go to `path`, replacing the current location.
     signal navigate(string path)

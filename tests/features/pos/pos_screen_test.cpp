@@ -172,6 +172,22 @@ TEST_F(PosScreenTest, FloorMapTapSelectsTheTableThenOpensItsBill)
     ASSERT_TRUE(show(1280, 800));
     ASSERT_TRUE(find("restaurantFloorMap"));
 
+    // A round table's name sits centred, clear of its curved edge.
+    QQuickItem *round = find("floorTable_Table 1");
+    ASSERT_TRUE(round);
+    QQuickItem *name = nullptr;
+    for (QObject *o : round->findChildren<QObject *>()) {
+        if (o->objectName() == QLatin1String("floorTableName"))
+            name = qobject_cast<QQuickItem *>(o);
+    }
+    ASSERT_TRUE(name);
+    // From the shape icon's left edge to the drawn text's right edge.
+    QQuickItem *row = name->parentItem();
+    const qreal left = row->mapToItem(round, QPointF(row->childItems().first()->x(), 0)).x();
+    const qreal right =
+        name->mapToItem(round, QPointF(name->property("contentWidth").toReal(), 0)).x();
+    EXPECT_NEAR((left + right) / 2, round->width() / 2, 2.0);
+
     QQuickItem *table = find("floorTable_Table 2");
     ASSERT_TRUE(table);
     click(table);

@@ -198,6 +198,7 @@ Item {
                         RowLayout {
                             spacing: 6
                             Layout.alignment: Qt.AlignHCenter
+                            Layout.fillWidth: false
                             Layout.maximumWidth: card.availableWidth
 
                             // circle / square outline: the table's shape
@@ -213,7 +214,9 @@ Item {
                                 font: AppTheme.smallTitleFont
                                 color: AppTheme.text
                                 elide: Text.ElideRight
-                                Layout.fillWidth: true
+                                // Not filling: the row stays centred, which a round table needs
+                                // to keep the name off its edge; long names still elide.
+                                Layout.maximumWidth: card.availableWidth - 22
                             }
                         }
                         RowLayout {
