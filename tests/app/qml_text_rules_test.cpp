@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
@@ -401,6 +402,68 @@ TEST(QmlTextRules, EveryQmlFileOfTheModuleDrawsOutsideTextAsPlainText)
     }
     EXPECT_GT(files, 10);
     EXPECT_TRUE(findings.empty()) << report(findings);
+}
+
+// The module's own type names: its QML files and the C++ types it registers.
+QSet<QString> moduleTypeNames(const QDir &src)
+{
+    QSet<QString> names;
+    static const QRegularExpression named(QStringLiteral(R"(QML_NAMED_ELEMENT\((\w+)\))"));
+    static const QRegularExpression registered(
+        QStringLiteral(R"(class\s+(\w+)[^{;]*\{[^}]*?\b(QML_ELEMENT|QML_SINGLETON)\b)"));
+    QDirIterator it(src.absolutePath(), {QStringLiteral("*.qml"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String(".qml"))) {
+            names.insert(QFileInfo(path).completeBaseName());
+            continue;
+        }
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = named.globalMatch(text); m.hasNext();)
+            names.insert(m.next().captured(1));
+        if (!text.contains(QLatin1String("QML_NAMED_ELEMENT"))) {
+            for (auto m = registered.globalMatch(text); m.hasNext();)
+                names.insert(m.next().captured(1));
+        }
+    }
+    return names;
+}
+
+// qmllint reads each file inside the module, where the module's types resolve without an
+// import; at run time a file in a subfolder sees only its own folder, so a missing
+// "import Vidivo" turns every use into a ReferenceError or an unknown type.
+TEST(QmlTextRules, EveryFileUsingTheModulesTypesImportsTheModule)
+{
+    const QByteArray sourceDir = qgetenv("VIDIVO_SOURCE_DIR");
+    ASSERT_FALSE(sourceDir.isEmpty()) << "VIDIVO_SOURCE_DIR names the source tree";
+    const QDir src(QString::fromLocal8Bit(sourceDir) + QStringLiteral("/src"));
+    const QSet<QString> names = moduleTypeNames(src);
+    ASSERT_TRUE(names.contains(QStringLiteral("AppTheme")));
+    ASSERT_TRUE(names.contains(QStringLiteral("AppButton")));
+    static const QRegularExpression use(QStringLiteral(R"(\b([A-Z]\w*)\s*(\{|\.))"));
+    static const QRegularExpression imports(QStringLiteral(R"(^import Vidivo\s*$)"),
+                                            QRegularExpression::MultilineOption);
+    QStringList faults;
+    QDirIterator it(src.absolutePath(), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        if (imports.match(text).hasMatch())
+            continue;
+        for (auto m = use.globalMatch(text); m.hasNext();) {
+            const QString name = m.next().captured(1);
+            if (names.contains(name) && name != QFileInfo(path).completeBaseName())
+                faults << src.relativeFilePath(path) + QStringLiteral(": ") + name;
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
