@@ -124,14 +124,13 @@ clear_requests
 click "${CARD1[@]}" # Classic Tee, $19.90
 sleep 0.5
 click "${CARD2[@]}" # V-Neck Tee, $21.50
-sleep 0.5
+wait_for "recorded 'promotions/evaluate'" 20 || fail "the taps added nothing"
+sleep 1
 if ((${#CART_BAR[@]})); then
-  click "${CART_BAR[@]}" # the floating cart bar opens the cart
+  click "${CART_BAR[@]}" # the floating cart bar, once it has slid in, opens the cart
   sleep 1
   shot "cart-sheet"
 fi
-wait_for "recorded 'promotions/evaluate'" 20 || fail "the taps added nothing"
-sleep 0.5
 click "${CHARGE[@]}"
 sleep 1
 click "${PLUS_TEN[@]}" # the total plus $10
