@@ -21,6 +21,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -71,6 +72,9 @@ struct SearchWindow {
             },
             Qt::DirectConnection);
         window->show();
+        // Keys reach the search field only in the active window.
+        window->requestActivate();
+        spinUntil([this] { return window->isActive(); });
         manage = window->findChild<ManageCustomersController *>(
             QStringLiteral("manageCustomersController"));
         spinUntil([this] { return manage && !manage->customersLoading(); });
@@ -117,18 +121,24 @@ struct SearchWindow {
         QCoreApplication::sendEvent(window.get(), &release);
     }
 
-    // Types `key` and waits for the frame that shows the rows of `expected`; ms, or -1.
+    // Types `key` and waits for the frame that shows the rows of `expected`; ms, or -1. The
+    // frame is the first one synchronised after the rows were published, which may come while
+    // waiting for them.
     double typeAndWait(Qt::Key key, const QString &text, const QString &expected)
     {
+        std::optional<quint64> rowsSync;
+        const auto arrived = [&] {
+            if (!rowsSync && manage->searchText() == expected && !manage->customersLoading())
+                rowsSync = syncs.load();
+        };
+        const QMetaObject::Connection watch =
+            QObject::connect(manage, &ManageCustomersController::customersChanged, manage, arrived);
         const qint64 t0 = clock.nsecsElapsed();
         sendKey(key, text);
-        if (!spinUntil(
-                [&] { return manage->searchText() == expected && !manage->customersLoading(); }))
-            return -1;
-        const quint64 syncAtRows = syncs;
-        if (!spinUntil([&] { return shownSync > syncAtRows; }))
-            return -1;
-        return double(shownAtNs - t0) / 1e6;
+        const bool shown = spinUntil([&] { return rowsSync.has_value(); }) &&
+                           spinUntil([&] { return shownSync > *rowsSync; });
+        QObject::disconnect(watch);
+        return shown ? double(shownAtNs - t0) / 1e6 : -1;
     }
 };
 
@@ -151,7 +161,8 @@ void BM_CustomerSearchKeystrokeToListDrawn(benchmark::State &state)
         state.PauseTiming();
         // Every keystroke goes to the server: the cached entries are dropped and the current
         // one is loaded again before the key.
-        customers.invalidate();
+        customers.invalidate(QString());
+        customers.invalidate(QStringLiteral("a"));
         SearchWindow::spinUntil([&] { return !w.manage->customersLoading(); });
         w.waitFrames(2);
         state.ResumeTiming();

@@ -103,8 +103,8 @@ struct SettingsWindow {
             },
             Qt::DirectConnection);
         window->show();
-        button = window->contentItem()->findChild<QQuickItem *>(QStringLiteral("openSettings"));
-        loader = window->contentItem()->findChild<QObject *>(QStringLiteral("pageLoader"));
+        button = window->findChild<QQuickItem *>(QStringLiteral("openSettings"));
+        loader = window->findChild<QObject *>(QStringLiteral("pageLoader"));
         waitFrames(10);
     }
 

@@ -23,6 +23,9 @@ protected:
 
     // The scope, looked up from the QML engine when not yet known; null outside QML and tests.
     AppScope *scope();
+    // The scope once known, without looking it up: for getters QML reads while evaluating a
+    // binding, where attaching (and the change signals it sends) would loop that binding.
+    AppScope *attachedScope() const { return m_scope; }
     // Called once, when the scope becomes known.
     virtual void onAttached(AppScope &scope) { Q_UNUSED(scope) }
 

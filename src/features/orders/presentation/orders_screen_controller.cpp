@@ -87,8 +87,9 @@ QString OrdersScreenController::selectedTitle() const
 
 std::optional<int> OrdersScreenController::pendingCount() const
 {
-    // Read only once the screen knows its scope; loading or failed counts as none.
-    auto *s = const_cast<OrdersScreenController *>(this)->scope();
+    // Read only once the screen knows its scope (it announces the count then); loading or
+    // failed counts as none.
+    AppScope *s = attachedScope();
     if (!s)
         return std::nullopt;
     return s->get<OfflinePendingCountNotifier>().state().value();

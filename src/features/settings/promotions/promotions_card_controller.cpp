@@ -35,8 +35,8 @@ void PromotionsCardController::onAttached(AppScope &scope)
     refresh();
 }
 
-// No lookup of the scope here: a getter that loads would change `loading` while the QML binding
-// that reads both is still being evaluated.
+// No lookup of the scope here (see attachedScope()): a getter that loads would change `loading`
+// while the QML binding that reads both is still being evaluated.
 QAbstractItemModel *PromotionsCardController::rules()
 {
     return m_rows;
