@@ -382,24 +382,40 @@ TEST(QmlTextRules, TheCheckFindsEachKindOfFault)
     }
 }
 
-TEST(QmlTextRules, EveryQmlFileOfTheModuleDrawsOutsideTextAsPlainText)
+// The program's sources: <VIDIVO_SOURCE_DIR>/src.
+QDir sourceTree()
 {
-    const QByteArray sourceDir = qgetenv("VIDIVO_SOURCE_DIR");
-    ASSERT_FALSE(sourceDir.isEmpty()) << "VIDIVO_SOURCE_DIR names the source tree";
-    const QDir src(QString::fromLocal8Bit(sourceDir) + QStringLiteral("/src"));
-    ASSERT_TRUE(src.exists());
-    std::vector<Finding> findings;
+    return QDir(QString::fromLocal8Bit(qgetenv("VIDIVO_SOURCE_DIR")) + QStringLiteral("/src"));
+}
+
+// Calls `visit(path, text)` for every QML file under `src`; returns how many there were.
+template <typename Visit> int forEachQmlFile(const QDir &src, Visit visit)
+{
     int files = 0;
     QDirIterator it(src.absolutePath(), {QStringLiteral("*.qml")}, QDir::Files,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        if (!file.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read " << path.toStdString();
+            continue;
+        }
         ++files;
-        const auto found = check(src.relativeFilePath(path), QString::fromUtf8(file.readAll()));
-        findings.insert(findings.end(), found.begin(), found.end());
+        visit(path, QString::fromUtf8(file.readAll()));
     }
+    return files;
+}
+
+TEST(QmlTextRules, EveryQmlFileOfTheModuleDrawsOutsideTextAsPlainText)
+{
+    const QDir src = sourceTree();
+    ASSERT_TRUE(src.exists()) << "VIDIVO_SOURCE_DIR names the source tree";
+    std::vector<Finding> findings;
+    const int files = forEachQmlFile(src, [&](const QString &path, const QString &text) {
+        const auto found = check(src.relativeFilePath(path), text);
+        findings.insert(findings.end(), found.begin(), found.end());
+    });
     EXPECT_GT(files, 10);
     EXPECT_TRUE(findings.empty()) << report(findings);
 }
@@ -438,9 +454,8 @@ QSet<QString> moduleTypeNames(const QDir &src)
 // "import Vidivo" turns every use into a ReferenceError or an unknown type.
 TEST(QmlTextRules, EveryFileUsingTheModulesTypesImportsTheModule)
 {
-    const QByteArray sourceDir = qgetenv("VIDIVO_SOURCE_DIR");
-    ASSERT_FALSE(sourceDir.isEmpty()) << "VIDIVO_SOURCE_DIR names the source tree";
-    const QDir src(QString::fromLocal8Bit(sourceDir) + QStringLiteral("/src"));
+    const QDir src = sourceTree();
+    ASSERT_TRUE(src.exists()) << "VIDIVO_SOURCE_DIR names the source tree";
     const QSet<QString> names = moduleTypeNames(src);
     ASSERT_TRUE(names.contains(QStringLiteral("AppTheme")));
     ASSERT_TRUE(names.contains(QStringLiteral("AppButton")));
@@ -448,21 +463,15 @@ TEST(QmlTextRules, EveryFileUsingTheModulesTypesImportsTheModule)
     static const QRegularExpression imports(QStringLiteral(R"(^import Vidivo\s*$)"),
                                             QRegularExpression::MultilineOption);
     QStringList faults;
-    QDirIterator it(src.absolutePath(), {QStringLiteral("*.qml")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        const QString text = QString::fromUtf8(file.readAll());
+    forEachQmlFile(src, [&](const QString &path, const QString &text) {
         if (imports.match(text).hasMatch())
-            continue;
+            return;
         for (auto m = use.globalMatch(text); m.hasNext();) {
             const QString name = m.next().captured(1);
             if (names.contains(name) && name != QFileInfo(path).completeBaseName())
                 faults << src.relativeFilePath(path) + QStringLiteral(": ") + name;
         }
-    }
+    });
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
