@@ -63,9 +63,7 @@ T.ApplicationWindow {
         sourceComponent: root.pageComponent
     }
 
-    MessageBarHost {
-        bottomInset: (page.item as ResponsiveLayout)?.bottomInset ?? 0
-    }
+    MessageBarHost {}
 
     // Above every page, the lock and sign-in pages included; made only when an update is offered.
     Loader {

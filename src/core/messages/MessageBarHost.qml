@@ -6,9 +6,6 @@ import Vidivo
 Item {
     id: host
 
-    // Kept clear at the window's foot: the narrow shell's bottom navigation.
-    property real bottomInset: 0
-
     objectName: "messageBarHost"
     // In the overlay layer, so a notice about a dialog is not dimmed behind that dialog.
     parent: T.Overlay.overlay
@@ -22,7 +19,7 @@ Item {
 
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: MessageBar.shown ? 24 + host.bottomInset : -height
+        anchors.bottomMargin: MessageBar.shown ? 24 + MessageBar.bottomInset : -height
         width: Math.min(parent.width - 32, Math.max(320, label.implicitWidth + 48))
         height: Math.max(48, label.implicitHeight + 24)
         radius: 8

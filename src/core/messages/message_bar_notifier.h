@@ -48,6 +48,9 @@ class MessageBarNotifier : public StateNotifier<MessageBarState>
     Q_PROPERTY(bool isSuccess READ isSuccess NOTIFY stateChanged)
     Q_PROPERTY(bool isWarning READ isWarning NOTIFY stateChanged)
     Q_PROPERTY(int serial READ serial NOTIFY stateChanged)
+    // Room the page keeps at the window's foot (the narrow shell's bottom navigation): the bar
+    // floats above it, so a notice never covers a navigation button.
+    Q_PROPERTY(qreal bottomInset READ bottomInset WRITE setBottomInset NOTIFY bottomInsetChanged)
 public:
     static constexpr std::chrono::milliseconds kDefaultDuration{4000};
 
@@ -75,6 +78,17 @@ public:
     bool isSuccess() const { return state().tone == MessageBarState::Tone::Success; }
     bool isWarning() const { return state().tone == MessageBarState::Tone::Warning; }
     int serial() const { return state().serial; }
+    qreal bottomInset() const { return m_bottomInset; }
+    void setBottomInset(qreal inset)
+    {
+        if (inset == m_bottomInset)
+            return;
+        m_bottomInset = inset;
+        Q_EMIT bottomInsetChanged();
+    }
+
+Q_SIGNALS:
+    void bottomInsetChanged();
 
 protected:
     void build() override;
@@ -83,4 +97,5 @@ private:
     void hide();
 
     std::unique_ptr<ClockTimer> m_hideTimer;
+    qreal m_bottomInset = 0;
 };

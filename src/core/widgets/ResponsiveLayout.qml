@@ -27,6 +27,13 @@ Item {
     signal logoutRequested()
 
     objectName: "responsiveLayout"
+    Component.onDestruction: MessageBar.bottomInset = 0
+
+    Binding {
+        target: MessageBar
+        property: "bottomInset"
+        value: root.bottomInset
+    }
 
     ResponsiveLayoutController {
         id: layout

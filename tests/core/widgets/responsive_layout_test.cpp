@@ -1,4 +1,5 @@
 #include "app/route_table.h"
+#include "core/messages/message_bar_notifier.h"
 #include "core/widgets/responsive_layout_controller.h"
 #include "core/widgets/responsive_rules.h"
 #include "support/qml_fixture.h"
@@ -156,6 +157,17 @@ TEST_F(ResponsiveLayoutScreen, NarrowShowsTheBottomBarInsteadOfTheSidebar)
     click(find("bottomNavItem_/settings"));
     EXPECT_EQ(root->property("navigated").toStringList(), QStringList{"/settings"});
     EXPECT_TRUE(find("bottomNavItem_/settings")->property("selected").toBool());
+
+    // Notices float above the bottom bar, never over its buttons; beside the sidebar and
+    // without the shell they sit at the window's foot.
+    auto &bar = scope.get<MessageBarNotifier>();
+    EXPECT_EQ(bar.bottomInset(), bottomBar()->height());
+    resize(1280, 800);
+    EXPECT_EQ(bar.bottomInset(), 0);
+    resize(600, 800);
+    EXPECT_EQ(bar.bottomInset(), bottomBar()->height());
+    root.reset();
+    EXPECT_EQ(bar.bottomInset(), 0);
 }
 
 TEST_F(ResponsiveLayoutScreen, FooterActionsReachTheShellsSignals)
