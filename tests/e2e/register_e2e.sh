@@ -5,8 +5,9 @@
 # approved by a manager's PIN and a cash sale with change, both receipts printed to the printer
 # stand-in; lock, PIN unlock, sign-out.
 # Each step leaves a screenshot in the output folder. On a screen narrower than the wide layout
-# (e.g. 600x900) the run stops after opening the register and closes the window from its title
-# bar: lock, unlock and sign-out are driven at the wide layout only.
+# (e.g. 600x900) the member, promotion and tabs are driven inside the cart's sheet, then the
+# window is closed from its title bar: the customer display, the sales, lock, unlock and sign-out
+# are driven at the wide layout only.
 #
 #   register_e2e.sh <bin dir> <output dir> [<screen width>x<screen height>]   (default 1280x800)
 set -euo pipefail
@@ -108,6 +109,35 @@ wait_for "member_lookup BAK-CRO-001" 20 || fail "the scanner burst was not looke
 wait_for "recorded 'promotions/evaluate'" 20 || fail "the scanner burst added nothing"
 sleep 0.5
 shot "added-by-scan"
+
+if ((WIN_W < 1024)); then
+  # Narrow layout: the same member, promotion and tabs, inside the cart's sheet.
+  step "attach a member by scanning a member card (narrow)"
+  admin -X DELETE "$ADMIN/requests" >/dev/null
+  xdotool type --delay 8 "MBR-1002"
+  xdotool key --delay 8 Return
+  wait_for "member_lookup MBR-1002" 20 || fail "the member card was not looked up"
+  wait_for "recorded 'promotions/evaluate'" 20 || fail "the member was not attached"
+  sleep 0.5
+  click 300 $((HEIGHT - 108)) # the floating cart bar (a notice over it takes no click)
+  sleep 1
+  shot "member-attached"
+
+  step "pick a promotion, a new tab, then back to the first (narrow)"
+  click 99 532 # the first chip under "Applicable promotions"
+  sleep 0.8
+  shot "promotion-picked"
+  click $((WIN_W - 25)) 168 # "New Tab (Hold Order)"
+  sleep 0.8
+  shot "new-tab"
+  admin -X DELETE "$ADMIN/requests" >/dev/null
+  click 36 168 # "Tab 1"
+  wait_for "recorded 'promotions/evaluate'" 20 || fail "switching back to the first tab showed nothing"
+  sleep 0.5
+  shot "first-tab-again"
+  xdotool key Escape
+  sleep 0.5
+fi
 
 if ((WIN_W >= 1024)); then
   step "attach a member by scanning a member card"

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Vidivo
 
-// The floating bar at the bottom of the window that shows MessageBar's current message.
+// The floating bar at the bottom of the window that shows MessageBar's current message. It takes
+// no clicks: a tap meant for the cart bar or a button under a passing notice reaches them.
 Item {
     id: host
 
@@ -46,10 +47,6 @@ Item {
             textFormat: Text.PlainText
             font: AppTheme.bodyFont
             color: "#FFFFFF"
-        }
-
-        TapHandler {
-            onTapped: MessageBar.dismiss()
         }
     }
 }

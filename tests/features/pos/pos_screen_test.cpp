@@ -96,6 +96,22 @@ TEST_F(PosScreenTest, TheFloatingBarCountsUnitsAndOpensTheCartSheet)
     ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
     // It opens at 85 % of the window's height.
     EXPECT_NEAR(sheet->property("height").toDouble(), 0.85 * window()->height(), 1.0);
+    const auto bottomOnScreen = [&] {
+        return std::abs(sheet->property("y").toDouble() + sheet->property("height").toDouble() -
+                        window()->height()) < 1.0;
+    };
+    EXPECT_TRUE(waitUntil(bottomOnScreen));
+
+    // Closed and opened again, it slides in again; a drag to half the height keeps its foot
+    // on the window's.
+    QTest::keyClick(window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
+    click(bar);
+    ASSERT_TRUE(waitUntil([&] { return sheet->property("opened").toBool(); }));
+    EXPECT_TRUE(waitUntil(bottomOnScreen));
+    sheet->setProperty("fraction", 0.5);
+    EXPECT_NEAR(sheet->property("height").toDouble(), 0.5 * window()->height(), 1.0);
+    EXPECT_TRUE(bottomOnScreen());
 }
 
 // Charge in the narrow window's sheet: the sheet closes and the payment dialog opens for the

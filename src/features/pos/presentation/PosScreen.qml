@@ -237,6 +237,10 @@ Item {
         id: cartSheet
 
         property real fraction: controller.sheetInitial
+        // How far it has slid in (0 to 1). The transitions animate this, not `y`: animating `y`
+        // replaced its binding, and the next opening slid from below the window to below the
+        // window (the sheet never showed again, and a drag no longer moved its top).
+        property real slide: 0
 
         objectName: "cartSheet"
         // Takes the keyboard while open, so Escape closes it.
@@ -246,22 +250,23 @@ Item {
         x: 0
         width: parent ? parent.width : 0
         height: parent ? parent.height * fraction : 0
-        y: parent ? parent.height - height : 0
+        y: parent ? parent.height - height * slide : 0
         padding: 0
         onAboutToShow: fraction = controller.sheetInitial
 
         enter: Transition {
             NumberAnimation {
-                property: "y"
-                from: cartSheet.parent ? cartSheet.parent.height : 0
+                property: "slide"
+                from: 0
+                to: 1
                 duration: 200
                 easing.type: Easing.OutCubic
             }
         }
         exit: Transition {
             NumberAnimation {
-                property: "y"
-                to: cartSheet.parent ? cartSheet.parent.height : 0
+                property: "slide"
+                to: 0
                 duration: 160
                 easing.type: Easing.InCubic
             }

@@ -29,87 +29,112 @@ Rectangle {
         objectName: "cartPanelController"
     }
 
-    ColumnLayout {
+    // When the panel is shorter than its header, a short list of lines and its footer (a member
+    // and a discount in the narrow window's sheet), it scrolls as a whole, so Charge stays
+    // reachable; otherwise it does not move and the lines list takes the room left.
+    Flickable {
+        id: scroller
+
+        objectName: "cartPanelScroller"
         anchors.fill: parent
-        spacing: 0
+        contentWidth: width
+        contentHeight: Math.max(height, column.implicitHeight)
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: interactive
 
-        CartTabsBar {
-            controller: panelController
-            Layout.fillWidth: true
-            onRenameRequested: (tabId, name) => renameDialog.openFor(tabId, name)
-        }
-        CartHeader {
-            controller: panelController
-            Layout.fillWidth: true
-            onCustomerPickerRequested: panel.customerPickerRequested()
-        }
-        CartCustomerLine {
-            controller: panelController
-            Layout.fillWidth: true
-            onCustomerPickerRequested: panel.customerPickerRequested()
-        }
-        AppDivider {
-            Layout.fillWidth: true
+        ScrollIndicator.vertical: ScrollIndicator {
+            visible: scroller.interactive
         }
 
-        Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            Layout.minimumHeight: 96
+        ColumnLayout {
+            id: column
 
-            ListView {
-                id: lineList
+            width: scroller.width
+            height: scroller.contentHeight
+            spacing: 0
 
-                objectName: "cartLines"
-                anchors.fill: parent
-                anchors.margins: 12
-                visible: !panelController.cartEmpty
-                clip: true
-                spacing: 12
-                boundsBehavior: Flickable.StopAtBounds
-                model: panelController.lines
-                delegate: CartLineRow {
-                    width: lineList.width
-                    controller: panelController
+            CartTabsBar {
+                controller: panelController
+                Layout.fillWidth: true
+                onRenameRequested: (tabId, name) => renameDialog.openFor(tabId, name)
+            }
+            CartHeader {
+                controller: panelController
+                Layout.fillWidth: true
+                onCustomerPickerRequested: panel.customerPickerRequested()
+            }
+            CartCustomerLine {
+                controller: panelController
+                Layout.fillWidth: true
+                onCustomerPickerRequested: panel.customerPickerRequested()
+            }
+            AppDivider {
+                Layout.fillWidth: true
+            }
+
+            Item {
+                // At least this much for the lines: part of the panel's height, so a panel too
+                // short for it scrolls instead of squeezing the lines away.
+                implicitHeight: 96
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: 96
+
+                ListView {
+                    id: lineList
+
+                    objectName: "cartLines"
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    visible: !panelController.cartEmpty
+                    clip: true
+                    spacing: 12
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: panelController.lines
+                    delegate: CartLineRow {
+                        width: lineList.width
+                        controller: panelController
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "cartEmptyState"
+                    anchors.centerIn: parent
+                    visible: panelController.cartEmpty
+                    spacing: 8
+
+                    AppIcon {
+                        icon: "\ue8cc"
+                        size: 40
+                        color: AppTheme.mutedText
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                    Label {
+                        text: "Your cart is empty"
+                        textFormat: Text.PlainText
+                        font: AppTheme.bodyFont
+                        color: AppTheme.mutedText
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                    AppButton {
+                        objectName: "cartOpenMenu"
+                        text: "Add Items / Open Menu"
+                        visible: panelController.showsOpenMenuButton
+                        Layout.alignment: Qt.AlignHCenter
+                        onClicked: panelController.openMenu()
+                    }
                 }
             }
 
-            ColumnLayout {
-                objectName: "cartEmptyState"
-                anchors.centerIn: parent
-                visible: panelController.cartEmpty
-                spacing: 8
-
-                AppIcon {
-                    icon: "\ue8cc"
-                    size: 40
-                    color: AppTheme.mutedText
-                    Layout.alignment: Qt.AlignHCenter
-                }
-                Label {
-                    text: "Your cart is empty"
-                    textFormat: Text.PlainText
-                    font: AppTheme.bodyFont
-                    color: AppTheme.mutedText
-                    Layout.alignment: Qt.AlignHCenter
-                }
-                AppButton {
-                    objectName: "cartOpenMenu"
-                    text: "Add Items / Open Menu"
-                    visible: panelController.showsOpenMenuButton
-                    Layout.alignment: Qt.AlignHCenter
-                    onClicked: panelController.openMenu()
-                }
+            AppDivider {
+                Layout.fillWidth: true
             }
-        }
-
-        AppDivider {
-            Layout.fillWidth: true
-        }
-        CartFooter {
-            controller: panelController
-            Layout.fillWidth: true
-            onCheckoutRequested: panel.checkoutRequested()
+            CartFooter {
+                controller: panelController
+                Layout.fillWidth: true
+                onCheckoutRequested: panel.checkoutRequested()
+            }
         }
     }
 
