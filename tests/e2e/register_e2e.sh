@@ -110,19 +110,22 @@ wait_for "recorded 'promotions/evaluate'" 20 || fail "the scanner burst added no
 sleep 0.5
 shot "added-by-scan"
 
+step "attach a member by scanning a member card"
+admin -X DELETE "$ADMIN/requests" >/dev/null
+xdotool type --delay 8 "MBR-1002"
+xdotool key --delay 8 Return
+wait_for "member_lookup MBR-1002" 20 || fail "the member card was not looked up"
+# The attached member changes the order, which is evaluated again.
+wait_for "recorded 'promotions/evaluate'" 20 || fail "the member was not attached"
+sleep 0.5
 if ((WIN_W < 1024)); then
-  # Narrow layout: the same member, promotion and tabs, inside the cart's sheet.
-  step "attach a member by scanning a member card (narrow)"
-  admin -X DELETE "$ADMIN/requests" >/dev/null
-  xdotool type --delay 8 "MBR-1002"
-  xdotool key --delay 8 Return
-  wait_for "member_lookup MBR-1002" 20 || fail "the member card was not looked up"
-  wait_for "recorded 'promotions/evaluate'" 20 || fail "the member was not attached"
-  sleep 0.5
   click 300 $((HEIGHT - 108)) # the floating cart bar (a notice over it takes no click)
   sleep 1
-  shot "member-attached"
+fi
+shot "member-attached"
 
+if ((WIN_W < 1024)); then
+  # Narrow layout: the promotion and the tabs inside the cart's sheet.
   step "pick a promotion, a new tab, then back to the first (narrow)"
   click 99 532 # the first chip under "Applicable promotions"
   sleep 0.8
@@ -140,16 +143,6 @@ if ((WIN_W < 1024)); then
 fi
 
 if ((WIN_W >= 1024)); then
-  step "attach a member by scanning a member card"
-  admin -X DELETE "$ADMIN/requests" >/dev/null
-  xdotool type --delay 8 "MBR-1002"
-  xdotool key --delay 8 Return
-  wait_for "member_lookup MBR-1002" 20 || fail "the member card was not looked up"
-  # The attached member changes the order, which is evaluated again.
-  wait_for "recorded 'promotions/evaluate'" 20 || fail "the member was not attached"
-  sleep 0.5
-  shot "member-attached"
-
   step "a new tab, then back to the first"
   click 1255 60 # "New Tab (Hold Order)"
   sleep 0.5
