@@ -19,7 +19,7 @@ Item {
     readonly property ResponsiveLayoutController controller: layout
     // The height the bottom navigation takes from the window's foot (0 beside the sidebar):
     // floating notices keep above it, so they never cover a navigation button.
-    readonly property real bottomInset: layout.bottomBarVisible ? 64 : 0
+    readonly property real bottomInset: bottomBar.visible ? bottomBar.height : 0
 
     // Go to `path`, replacing the current location.
     signal navigate(string path)
@@ -95,6 +95,8 @@ Item {
         }
 
         BottomNavigationBar {
+            id: bottomBar
+
             Layout.fillWidth: true
             Layout.preferredHeight: 64
             visible: layout.bottomBarVisible
