@@ -261,6 +261,13 @@ TEST(SessionEventLinesTest, LinesEndAtLfCrOrCrlfAcrossPieces)
         {"unterminated last line", {"a\nevent: session.revoked"}, {"a", "event: session.revoked"}},
         {"empty pieces", {"", "a", "", "\n"}, {"a"}},
         {"UTF-8 split inside a character", {"caf\xc3", "\xa9\n"}, {QString::fromUtf8("café")}},
+        {"broken UTF-8 at a piece's end keeps the line end",
+         {"a\xc3", "\nevent: session.revoked\n"},
+         {QStringLiteral("a\uFFFD"), "event: session.revoked"}},
+        {"byte order mark opening the stream dropped",
+         {"\xef\xbb", "\xbf"
+                      "a\n\xef\xbb\xbf"},
+         {"a", QStringLiteral("\uFEFF")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

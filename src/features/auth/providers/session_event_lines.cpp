@@ -1,24 +1,25 @@
 #include "features/auth/providers/session_event_lines.h"
 
+#include <QStringDecoder>
+
 QStringList SessionEventLines::feed(const QByteArray &piece)
 {
-    QString text = m_decoder.decode(piece);
     QStringList lines;
     qsizetype start = 0;
-    if (m_skipLeadingLf && !text.isEmpty()) {
-        if (text.front() == QLatin1Char('\n'))
+    if (m_skipLeadingLf && !piece.isEmpty()) {
+        if (piece.front() == '\n')
             start = 1;
         m_skipLeadingLf = false;
     }
-    for (qsizetype i = start; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+    for (qsizetype i = start; i < piece.size(); ++i) {
+        const char c = piece.at(i);
+        if (c != '\n' && c != '\r')
             continue;
-        m_partial += QStringView(text).sliced(start, i - start);
-        lines.append(std::exchange(m_partial, QString()));
-        if (c == QLatin1Char('\r')) {
-            if (i + 1 < text.size()) {
-                if (text.at(i + 1) == QLatin1Char('\n'))
+        m_partial += QByteArrayView(piece).sliced(start, i - start);
+        lines.append(takeLine());
+        if (c == '\r') {
+            if (i + 1 < piece.size()) {
+                if (piece.at(i + 1) == '\n')
                     ++i;
             } else {
                 m_skipLeadingLf = true;
@@ -26,15 +27,32 @@ QStringList SessionEventLines::feed(const QByteArray &piece)
         }
         start = i + 1;
     }
-    m_partial += QStringView(text).sliced(start);
+    m_partial += QByteArrayView(piece).sliced(start);
     return lines;
 }
 
 QStringList SessionEventLines::finish()
 {
-    m_partial += m_decoder.decode(QByteArray());
     m_skipLeadingLf = false;
     if (m_partial.isEmpty())
         return {};
-    return {std::exchange(m_partial, QString())};
+    QString line = takeLine();
+    if (line.isEmpty())
+        return {}; // only a byte order mark
+    return {line};
+}
+
+QString SessionEventLines::takeLine()
+{
+    QByteArrayView bytes(m_partial);
+    if (m_atStart) {
+        m_atStart = false;
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes = bytes.sliced(3);
+    }
+    // QString::fromUtf8 would drop a byte order mark opening any line, not only the stream.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QString line = decoder.decode(bytes);
+    m_partial.clear();
+    return line;
 }

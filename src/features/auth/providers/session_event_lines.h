@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
 #include <QStringList>
 
-// Cuts the session event stream into lines: bytes are decoded as UTF-8 across piece boundaries,
-// and a line ends at LF, CR or CRLF (also when CR and LF arrive in different pieces).
+// Cuts the session event stream into lines: a line ends at LF, CR or CRLF (also when CR and LF
+// arrive in different pieces) and is decoded from UTF-8 once it is whole. The bytes are cut
+// before decoding (CR and LF never occur inside a UTF-8 sequence): a decoder carried across
+// pieces loses the byte after a broken sequence at a piece's end, which can be the line end.
 class SessionEventLines
 {
 public:
@@ -21,7 +23,9 @@ public:
     }
 
 private:
-    QStringDecoder m_decoder{QStringDecoder::Utf8};
-    QString m_partial;
+    QString takeLine();
+
+    QByteArray m_partial;
+    bool m_atStart = true;        // a byte order mark opening the stream is dropped
     bool m_skipLeadingLf = false; // the last piece ended with CR
 };

@@ -107,9 +107,17 @@ QString sliceLabel(const QString &key, double amount)
 
 QList<PieSlice> pieSlices(const AnalyticsSummary &summary)
 {
+    // Parts of the largest amount: their sum stays finite where the amounts' own sum would
+    // overflow to infinity (and every angle become NaN).
+    double largest = 0;
+    for (const auto &[key, amount] : summary.paymentMethods)
+        largest = std::max(largest, amount);
+    const auto part = [largest](double amount) {
+        return largest > 0 ? std::max(0.0, amount) / largest : 0.0;
+    };
     double total = 0;
     for (const auto &[key, amount] : summary.paymentMethods)
-        total += std::max(0.0, amount);
+        total += part(amount);
     QList<PieSlice> slices;
     // The first section starts at 12 o'clock and the sections follow clockwise.
     double start = -90;
@@ -119,7 +127,7 @@ QList<PieSlice> pieSlices(const AnalyticsSummary &summary)
         slice.label = sliceLabel(key, amount);
         slice.color = methodColor(key);
         slice.startAngle = start;
-        slice.sweepAngle = total > 0 ? 360.0 * std::max(0.0, amount) / total : 0;
+        slice.sweepAngle = total > 0 ? 360.0 * part(amount) / total : 0;
         const double middle = (start + slice.sweepAngle / 2) * std::numbers::pi / 180;
         // Labels sit halfway out along the middle of their section.
         slice.labelX = 0.5 + 0.25 * std::cos(middle);

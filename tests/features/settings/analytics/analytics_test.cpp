@@ -89,6 +89,14 @@ TEST(AnalyticsSummary, PieSlicesColouredByKeyInServerOrder)
     for (const PieSlice &slice :
          analyticsrules::pieSlices(read(R"({"payment_methods":{"cash":0}})")))
         EXPECT_EQ(slice.sweepAngle, 0);
+    // Amounts whose sum overflows a double still split the circle.
+    const QList<PieSlice> huge = analyticsrules::pieSlices(
+        read(R"({"payment_methods":{"cash":1.7e308,"card":1.7e308,"qr":-1e308}})"));
+    ASSERT_EQ(huge.size(), 3);
+    EXPECT_DOUBLE_EQ(huge[0].sweepAngle, 180);
+    EXPECT_DOUBLE_EQ(huge[1].sweepAngle, 180);
+    EXPECT_EQ(huge[2].sweepAngle, 0);
+    EXPECT_DOUBLE_EQ(huge[2].startAngle, 270);
 }
 
 TEST(AnalyticsSummary, BarsKeepServerOrderAndCutNames)
