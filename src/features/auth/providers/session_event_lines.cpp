@@ -50,8 +50,10 @@ QString SessionEventLines::takeLine()
         if (bytes.startsWith("\xEF\xBB\xBF"))
             bytes = bytes.sliced(3);
     }
-    // QString::fromUtf8 would drop a byte order mark opening any line, not only the stream.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // QString::fromUtf8 would drop a byte order mark opening any line, not only the stream;
+    // stateless, so a broken sequence at the end of the line gives U+FFFD.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     QString line = decoder.decode(bytes);
     m_partial.clear();
     return line;
