@@ -67,6 +67,17 @@ def convert(value, unit, wanted):
     raise ValueError(f"cannot express {unit} in {wanted}")
 
 
+# Segments Google Benchmark appends to a run's name for its options; budgets name runs without them
+# (the thread count stays: it tells runs apart).
+OPTION_SEGMENT = re.compile(
+    r"/(?:process_time|real_time|manual_time|iterations:\d+|repeats:\d+|min_time:[\d.]+|"
+    r"min_warmup_time:[\d.]+)(?=/|$)")
+
+
+def run_name(run):
+    return OPTION_SEGMENT.sub("", run.get("run_name", run["name"]))
+
+
 def gbench_value(runs, figure, wanted_unit):
     """The figure from one program's Google Benchmark runs, in wanted_unit; None if absent."""
     m = re.fullmatch(r"(max|min)\((.*)\)@(\w+)|(.*)@(\w+)", figure)
@@ -75,15 +86,19 @@ def gbench_value(runs, figure, wanted_unit):
     pick, pattern, field = (m.group(1), m.group(2), m.group(3)) if m.group(1) else (
         None, m.group(4), m.group(5))
     by_run = {}
+    errors = []
     for run in runs:
-        if not re.fullmatch(pattern, run.get("run_name", run["name"])):
+        if not re.fullmatch(pattern, run_name(run)):
+            continue
+        if run.get("error_occurred"):
+            errors.append(run.get("error_message", "error"))
             continue
         if field not in run:
             continue
         unit = run.get("time_unit", "ns") if field in ("real_time", "cpu_time") else \
             unit_of_counter(field)
         value = convert(float(run[field]), unit, wanted_unit)
-        entry = by_run.setdefault(run.get("run_name", run["name"]), {"runs": [], "median": None})
+        entry = by_run.setdefault(run_name(run), {"runs": [], "median": None})
         if run.get("run_type") == "aggregate":
             if run.get("aggregate_name") == "median":
                 entry["median"] = value
@@ -92,7 +107,7 @@ def gbench_value(runs, figure, wanted_unit):
     values = [e["median"] if e["median"] is not None else statistics.median(e["runs"])
               for e in by_run.values() if e["median"] is not None or e["runs"]]
     if not values:
-        return None
+        return "failed: " + errors[0] if errors else None
     if pick == "min":
         return min(values)
     return max(values)  # one run, or the worst of several
@@ -172,7 +187,10 @@ def main():
                                      "" if unit in ("x", "frames", "/s") else unit)
             elif b["figure"] in figures:
                 value = figures[b["figure"]][0]
-            measured = fmt(value, unit) if value is not None else "no figure"
+            if isinstance(value, str):  # the program reported an error for the run
+                measured, value = value, None
+            else:
+                measured = fmt(value, unit) if value is not None else "no figure"
             beside = [f"{fmt(*figures[k])}" for k in b["beside"] if k in figures]
             if beside:
                 measured += " (" + ", ".join(beside) + ")"
