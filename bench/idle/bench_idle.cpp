@@ -12,6 +12,7 @@
 // Run it on the display the register would use; scripts/bench starts Xvfb with a window manager
 // when there is none (software OpenGL, as in a remote session).
 
+#include "../support/bench_report.h"
 #include "../support/process_cpu.h"
 #include "../support/sample_stats.h"
 #include "app/router_notifier.h"
@@ -251,6 +252,13 @@ int main(int argc, char **argv)
                 minimised.frames);
     std::printf("  lock screen hidden    %6.3f  (%d frames; budget 0)\n", hidden.load(),
                 hidden.frames);
+    reportFigure("idle.reference_load", median(ref), "cores");
+    reportFigure("idle.login_load", median(login), "cores");
+    reportFigure("idle.lock_load", median(lock), "cores");
+    reportFigure("idle.login_ratio", median(login) / median(ref), "x");
+    reportFigure("idle.lock_ratio", median(lock) / median(ref), "x");
+    reportFigure("idle.minimised_frames", minimised.frames, "frames");
+    reportFigure("idle.hidden_frames", hidden.frames, "frames");
     printThreads("animated bare window", lastRef);
     printThreads("sign-in screen", lastLogin);
     printThreads("lock screen", lastLock);

@@ -7,6 +7,7 @@
 //                                   (CPU time of all its threads), then "rss <kB>", and exits
 //   bench_startup --child register  the register window, same output
 
+#include "../support/bench_report.h"
 #include "../support/process_cpu.h"
 #include "../support/sample_stats.h"
 #include "app/startup.h"
@@ -175,5 +176,15 @@ int main(int argc, char **argv)
     std::printf("  bare Qt Quick window  %8.0f KiB\n", bm);
     std::printf("  register window       %8.0f KiB\n", rm);
     std::printf("  ratio                 %8.2f  (budget 1.50)\n", rm / bm);
+
+    reportFigure("startup.bare_ms", b, "ms");
+    reportFigure("startup.register_ms", r, "ms");
+    reportFigure("startup.ratio", r / b, "x");
+    reportFigure("startup.ratio_per_round", median(paired), "x");
+    if (median(bareCpu) > 0)
+        reportFigure("startup.cpu_ratio", median(regCpu) / median(bareCpu), "x");
+    reportFigure("startup.bare_rss_mib", bm / 1024, "MiB");
+    reportFigure("startup.register_rss_mib", rm / 1024, "MiB");
+    reportFigure("startup.rss_ratio", rm / bm, "x");
     return 0;
 }
