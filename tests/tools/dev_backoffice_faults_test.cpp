@@ -243,6 +243,91 @@ TEST_F(DevBackofficeFaults, DroppedRepliesTakeEffectWithoutAnAnswer)
     EXPECT_EQ(salesWith("ORD-900001"), 1);
 }
 
+// Random faults: every request at 1, none at 0, and a seeded share that is the same on every
+// run; each injected fault is counted by kind.
+TEST_F(DevBackofficeFaults, RandomFaultsHitTheirShareAndAreCounted)
+{
+    // Each round: `n` requests under the prefix and one outside it, which is never faulted.
+    const auto round = [&](int n) {
+        int unanswered = 0;
+        for (int i = 0; i < n; ++i)
+            unanswered += client->get("/api/v1/stores").status == 0;
+        EXPECT_EQ(client->get("/api/v1/pos/settings").status, 200);
+        return unanswered;
+    };
+    using Kind = devbo::RandomFaultKind;
+
+    server->setRandomFaults("/api/v1/stores",
+                            {.probability = 1, .seed = 7, .kinds = {Kind::DropConnection}});
+    EXPECT_EQ(round(5), 5);
+    EXPECT_EQ(server->randomFaultCounts(),
+              (devbo::RandomFaultCounts{.droppedConnections = 5, .requests = 5}));
+
+    server->setRandomFaults("/api/v1/stores", {.probability = 0, .kinds = {}});
+    EXPECT_EQ(round(5), 0) << "probability 0 switches the prefix off";
+
+    // A seeded mid value: a stable share, split between the two kinds asked for.
+    const auto seeded = [&] {
+        server->clearFaults();
+        server->setRandomFaults(
+            "/api/v1/stores",
+            {.probability = 0.3, .seed = 42, .kinds = {Kind::DropReply, Kind::DropConnection}});
+        const int unanswered = round(60);
+        const devbo::RandomFaultCounts counts = server->randomFaultCounts();
+        EXPECT_EQ(counts.droppedReplies + counts.droppedConnections, unanswered);
+        EXPECT_EQ(counts.timeouts, 0);
+        EXPECT_EQ(counts.requests, 60);
+        return counts;
+    };
+    const devbo::RandomFaultCounts first = seeded();
+    EXPECT_EQ(seeded(), first) << "the same seed draws the same faults";
+    const long long faulted = first.droppedReplies + first.droppedConnections;
+    EXPECT_GT(faulted, 6);
+    EXPECT_LT(faulted, 30);
+    EXPECT_GT(first.droppedReplies, 0);
+    EXPECT_GT(first.droppedConnections, 0);
+
+    server->clearFaults();
+    EXPECT_EQ(server->randomFaultCounts(), devbo::RandomFaultCounts{});
+    EXPECT_EQ(round(5), 0);
+}
+
+TEST_F(DevBackofficeFaults, RandomTimeoutsAnswerPastTheClientsWaitAndComeOverTheAdminApi)
+{
+    BackofficeClient admin(*server);
+    struct Refused {
+        const char *name;
+        Json body;
+    };
+    for (const Refused &row : {
+             Refused{"probability above 1", {{"probability", 1.5}}},
+             Refused{"no kinds", {{"probability", 0.5}, {"kinds", Json::array()}}},
+             Refused{"unknown kind", {{"probability", 0.5}, {"kinds", {"explode"}}}},
+             Refused{"timeout without delay", {{"probability", 0.5}, {"kinds", {"timeout"}}}},
+         }) {
+        EXPECT_EQ(admin.post("/__admin/faults/random", row.body).status, 422) << row.name;
+    }
+
+    const auto set = admin.post("/__admin/faults/random", {{"path_prefix", "/api/v1/stores"},
+                                                           {"probability", 1},
+                                                           {"seed", 3},
+                                                           {"delay_ms", 1500},
+                                                           {"kinds", {"timeout"}}});
+    ASSERT_EQ(set.status, 200);
+    EXPECT_EQ(set.json()["random"]["/api/v1/stores"]["delay_ms"], 1500);
+
+    client->raw().set_read_timeout(1);
+    const auto late = client->get("/api/v1/stores");
+    EXPECT_EQ(late.status, 0);
+    EXPECT_EQ(late.error, httplib::Error::Read);
+    client->raw().set_read_timeout(10);
+    const Json injected = admin.get("/__admin/faults").json()["injected"];
+    EXPECT_EQ(injected["timeout"], 1);
+    EXPECT_EQ(injected["requests"], 1);
+    EXPECT_EQ(admin.send("DELETE", "/__admin/faults", nullptr).json()["injected"]["timeout"], 0);
+    EXPECT_EQ(client->get("/api/v1/stores").status, 200);
+}
+
 TEST_F(DevBackofficeFaults, RefusingAllConnectionsAndComingBackOnTheSamePort)
 {
     const std::string url = server->baseUrl();

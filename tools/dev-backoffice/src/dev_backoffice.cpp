@@ -138,8 +138,10 @@ public:
     std::unique_ptr<Workspace> freshWorkspace()
     {
         // Called under `mutex` (or before any thread runs): the clock is read the same way.
-        return std::make_unique<Workspace>(
+        auto made = std::make_unique<Workspace>(
             seed, [this] { return clock ? clock() : std::chrono::system_clock::now(); }, signer);
+        made->operations().setOrderListLimit(options.orderListLimit);
+        return made;
     }
     void serveDownload(const std::string &path, httplib::Response &res);
 
@@ -667,6 +669,33 @@ void DevBackofficeImpl::adminRoute(const std::string &route, const Json &body,
         std::lock_guard lock(mutex);
         faults.setDropReply(prefix, body.value("drop", true));
         reply(ApiReply::json(200, faults.toJson()));
+    } else if (route == "POST /__admin/faults/random") {
+        RandomFaults random;
+        random.probability = body.value("probability", 0.0);
+        random.seed = body.value("seed", std::uint64_t{0});
+        random.delay = std::chrono::milliseconds(body.value("delay_ms", 0));
+        const Json kinds =
+            body.value("kinds", Json::array({"timeout", "drop_reply", "drop_connection"}));
+        for (const Json &name : kinds) {
+            const auto kind =
+                name.is_string() ? randomFaultKindFromName(name.get<std::string>()) : std::nullopt;
+            if (!kind) {
+                reply(ApiReply::error(422, "VALIDATION_ERROR",
+                                      "kinds are timeout, drop_reply and drop_connection."));
+                return;
+            }
+            random.kinds.push_back(*kind);
+        }
+        try {
+            std::lock_guard lock(mutex);
+            faults.setRandom(prefix, std::move(random));
+            reply(ApiReply::json(200, faults.toJson()));
+        } catch (const std::invalid_argument &e) {
+            reply(ApiReply::error(422, "VALIDATION_ERROR", e.what()));
+        }
+    } else if (route == "GET /__admin/orders") {
+        std::lock_guard lock(mutex);
+        reply(ApiReply::json(200, workspace->operations().salesSummary()));
     } else if (route == "POST /__admin/faults/refuse") {
         const int ms = body.value("duration_ms", 0);
         if (ms < 1 || ms > 600000) {
@@ -904,6 +933,18 @@ void DevBackoffice::dropReplies(const std::string &pathPrefix, bool drop)
 {
     std::lock_guard lock(d->mutex);
     d->faults.setDropReply(pathPrefix, drop);
+}
+
+void DevBackoffice::setRandomFaults(const std::string &pathPrefix, RandomFaults faults)
+{
+    std::lock_guard lock(d->mutex);
+    d->faults.setRandom(pathPrefix, std::move(faults));
+}
+
+RandomFaultCounts DevBackoffice::randomFaultCounts() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->faults.randomCounts();
 }
 
 void DevBackoffice::refuseAll(bool refuse)

@@ -1,5 +1,8 @@
 #include "fault_table.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace devbo
 {
 
@@ -48,15 +51,38 @@ void FaultTable::setDropReply(const std::string &prefix, bool drop)
     dropReply_[prefix] = drop;
 }
 
+void FaultTable::setRandom(const std::string &prefix, RandomFaults faults)
+{
+    if (!(faults.probability >= 0 && faults.probability <= 1)) {
+        throw std::invalid_argument("probability must be 0 to 1.");
+    }
+    if (faults.probability == 0) {
+        random_.erase(prefix);
+        return;
+    }
+    if (faults.kinds.empty()) {
+        throw std::invalid_argument("kinds must name at least one fault.");
+    }
+    for (RandomFaultKind kind : faults.kinds) {
+        if (kind == RandomFaultKind::Timeout && faults.delay.count() <= 0) {
+            throw std::invalid_argument("a timeout needs delay_ms of at least 1.");
+        }
+    }
+    const std::uint64_t seed = faults.seed;
+    random_[prefix] = RandomEntry{std::move(faults), std::mt19937_64(seed)};
+}
+
 void FaultTable::clear()
 {
     latency_.clear();
     forced_.clear();
     drop_.clear();
     dropReply_.clear();
+    random_.clear();
+    counts_ = {};
 }
 
-FaultPlan FaultTable::planFor(const std::string &path) const
+FaultPlan FaultTable::planFor(const std::string &path)
 {
     FaultPlan plan;
     if (auto *latency = longestMatch(latency_, path)) {
@@ -71,7 +97,57 @@ FaultPlan FaultTable::planFor(const std::string &path) const
     if (auto *forced = longestMatch(forced_, path)) {
         plan.forced = *forced;
     }
+    if (auto *entry = const_cast<RandomEntry *>(longestMatch(random_, path))) {
+        ++counts_.requests;
+        // Two draws per request whatever the outcome, so one request's fault never shifts the
+        // draws of the next.
+        const double roll = std::uniform_real_distribution<double>(0.0, 1.0)(entry->generator);
+        const std::uint64_t pick = entry->generator();
+        if (roll < entry->faults.probability) {
+            switch (entry->faults.kinds[pick % entry->faults.kinds.size()]) {
+            case RandomFaultKind::Timeout:
+                plan.latency = std::max(plan.latency, entry->faults.delay);
+                ++counts_.timeouts;
+                break;
+            case RandomFaultKind::DropReply:
+                plan.dropReply = true;
+                ++counts_.droppedReplies;
+                break;
+            case RandomFaultKind::DropConnection:
+                plan.drop = true;
+                ++counts_.droppedConnections;
+                break;
+            }
+        }
+    }
     return plan;
+}
+
+std::optional<RandomFaultKind> randomFaultKindFromName(const std::string &name)
+{
+    if (name == "timeout") {
+        return RandomFaultKind::Timeout;
+    }
+    if (name == "drop_reply") {
+        return RandomFaultKind::DropReply;
+    }
+    if (name == "drop_connection") {
+        return RandomFaultKind::DropConnection;
+    }
+    return std::nullopt;
+}
+
+std::string randomFaultKindName(RandomFaultKind kind)
+{
+    switch (kind) {
+    case RandomFaultKind::Timeout:
+        return "timeout";
+    case RandomFaultKind::DropReply:
+        return "drop_reply";
+    case RandomFaultKind::DropConnection:
+        return "drop_connection";
+    }
+    return {};
 }
 
 Json FaultTable::toJson() const
@@ -91,8 +167,27 @@ Json FaultTable::toJson() const
     for (const auto &[prefix, on] : dropReply_) {
         dropReply[prefix] = on;
     }
-    return Json{
-        {"latency_ms", latency}, {"replies", forced}, {"drop", drop}, {"drop_reply", dropReply}};
+    Json random = Json::object();
+    for (const auto &[prefix, entry] : random_) {
+        Json kinds = Json::array();
+        for (RandomFaultKind kind : entry.faults.kinds) {
+            kinds.push_back(randomFaultKindName(kind));
+        }
+        random[prefix] = {{"probability", entry.faults.probability},
+                          {"seed", entry.faults.seed},
+                          {"delay_ms", entry.faults.delay.count()},
+                          {"kinds", kinds}};
+    }
+    return Json{{"latency_ms", latency},
+                {"replies", forced},
+                {"drop", drop},
+                {"drop_reply", dropReply},
+                {"random", random},
+                {"injected",
+                 {{"requests", counts_.requests},
+                  {"timeout", counts_.timeouts},
+                  {"drop_reply", counts_.droppedReplies},
+                  {"drop_connection", counts_.droppedConnections}}}};
 }
 
 } // namespace devbo

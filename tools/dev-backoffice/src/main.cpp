@@ -28,6 +28,9 @@ Serves the development back office over seeded demo data.
   --release-key FILE  Ed25519 key (PEM) that signs release manifests; made
                       there when missing (default: the development-only key
                       the dev and demo presets trust)
+  --order-list-limit N
+                      answer the order list with the newest N orders only
+                      (a page, as a real back office sends; default: all)
   --help              show this text
 
 Once ready it prints one line "listening on <base url>". Fault switches are under
@@ -86,6 +89,14 @@ int main(int argc, char **argv)
             options.printerOutDir = argv[++i];
         } else if (arg == "--release-key" && hasValue) {
             options.releaseKeyFile = argv[++i];
+        } else if (arg == "--order-list-limit" && hasValue) {
+            const std::string limit = argv[++i];
+            if (limit.empty() || limit.size() > 9 ||
+                limit.find_first_not_of("0123456789") != std::string::npos) {
+                std::cerr << "dev-backoffice: --order-list-limit needs a whole number\n";
+                return 2;
+            }
+            options.orderListLimit = std::stoul(limit);
         } else {
             std::cerr << "dev-backoffice: unknown or incomplete option " << arg << "\n\n" << kUsage;
             return 2;

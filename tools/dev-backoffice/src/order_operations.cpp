@@ -176,12 +176,30 @@ ApiReply StoreOperations::listOrders(const CallerScope &c)
 {
     Json list = Json::array();
     for (auto it = state_.orders.rbegin(); it != state_.orders.rend(); ++it) {
+        if (orderListLimit_ > 0 && list.size() >= orderListLimit_) {
+            break;
+        }
         if (it->order["tenant_id"] == c.tenantId &&
             visibleStore(c, it->order["store_id"].get<std::string>())) {
             list.push_back(it->order);
         }
     }
     return ApiReply::json(200, list);
+}
+
+Json StoreOperations::salesSummary() const
+{
+    Json list = Json::array();
+    for (const OrderRecord &o : state_.orders) {
+        list.push_back({{"id", o.order["id"]},
+                        {"receipt_id", o.order["receipt_id"]},
+                        {"store_id", o.order["store_id"]},
+                        {"created_at", o.order["created_at"]},
+                        {"payment_method", o.order["payment_method"]},
+                        {"total", o.order["total"]},
+                        {"refunded_amount", o.order["refunded_amount"]}});
+    }
+    return list;
 }
 
 ApiReply StoreOperations::listConflicts(const CallerScope &c)

@@ -88,6 +88,12 @@ public:
     Json toStateJson() const;
     void applyStateJson(const Json &state);
 
+    // GET /api/v1/pos/orders lists at most this many, newest first (0: all).
+    void setOrderListLimit(std::size_t limit) { orderListLimit_ = limit; }
+    // Every sale of every workspace, oldest first: id, receipt id, store, creation time, payment
+    // method, total and refunded amount.
+    Json salesSummary() const;
+
 private:
     using Time = std::chrono::system_clock::time_point;
 
@@ -145,6 +151,7 @@ private:
     UpdateOffer offer_;
     SalesState state_;
     std::map<std::string, std::string> installers_; // by version
+    std::size_t orderListLimit_ = 0;
 };
 
 } // namespace devbo

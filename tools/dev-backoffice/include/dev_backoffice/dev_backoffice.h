@@ -3,6 +3,7 @@
 #include "dev_backoffice/printer_stand_in.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,9 @@ struct Options {
     // "Now" for promotion time windows, the 30-day summary and new timestamps; empty is the
     // system clock. The seed's history is dated from it.
     std::function<std::chrono::system_clock::time_point()> clock;
+    // GET /api/v1/pos/orders answers at most this many orders, newest first (0: all of them), as
+    // a real back office answers one page; GET /__admin/orders always lists every sale.
+    std::size_t orderListLimit = 0;
     // A thermal-printer stand-in started and stopped with the server.
     std::optional<std::string> printerHost;
     int printerPort = 0;
@@ -54,6 +58,29 @@ struct RecordedRequest {
     std::multimap<std::string, std::string> query;
     std::map<std::string, std::string> headers; // header names lower-case
     std::string body;
+};
+
+// Faults drawn at random for a share of the requests under a prefix.
+enum class RandomFaultKind {
+    Timeout,        // answered only after `delay` (past the client's time-out)
+    DropReply,      // handled, then closed without the reply
+    DropConnection, // closed without being handled
+};
+
+struct RandomFaults {
+    double probability = 0; // 0..1 per request; 0 switches the prefix off
+    std::uint64_t seed = 0;
+    std::chrono::milliseconds delay{0}; // for Timeout
+    std::vector<RandomFaultKind> kinds; // one is picked with equal chance for a faulted request
+};
+
+// How many faults of each kind were injected at random (all prefixes together).
+struct RandomFaultCounts {
+    long long timeouts = 0;
+    long long droppedReplies = 0;
+    long long droppedConnections = 0;
+    long long requests = 0; // requests under a random prefix, faulted or not
+    bool operator==(const RandomFaultCounts &) const = default;
 };
 
 class DevBackofficeImpl;
@@ -88,6 +115,10 @@ public:
     // Handle the request (a sale is recorded), then close without the reply.
     void dropReplies(const std::string &pathPrefix, bool drop);
     void refuseAll(bool refuse); // stop accepting connections
+    // A share of the requests under the prefix faulted at random (see RandomFaults); counted
+    // in randomFaultCounts() until clearFaults() or reset(). Throws std::invalid_argument.
+    void setRandomFaults(const std::string &pathPrefix, RandomFaults faults);
+    RandomFaultCounts randomFaultCounts() const;
     void clearFaults();
 
     // Seed access for tests (names are whatever the seed defines; see README's demo accounts).
