@@ -7,34 +7,34 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 namespace
 {
 
-const QString kWhat = QStringLiteral("Invalid notification");
+const QString kNotificationWhat = QStringLiteral("Invalid notification");
 
-std::optional<QDateTime> readTime(const json &object, const char *key, bool required)
+std::optional<QDateTime> readTime(const Json &object, const char *key, bool required)
 {
-    const std::optional<QString> text = jsonStringMember(object, key, required, kWhat);
+    const std::optional<QString> text = jsonStringMember(object, key, required, kNotificationWhat);
     if (!text)
         return std::nullopt;
     QDateTime parsed = QDateTime::fromString(*text, Qt::ISODateWithMs);
     if (!parsed.isValid())
         parsed = QDateTime::fromString(*text, Qt::ISODate);
     if (!parsed.isValid())
-        throw JsonReadError(kWhat + QStringLiteral(": ") + QString::fromUtf8(key) +
+        throw JsonReadError(kNotificationWhat + QStringLiteral(": ") + QString::fromUtf8(key) +
                             QStringLiteral(" is not a date"));
     return parsed;
 }
 
-QVariantMap readParameters(const json &object)
+QVariantMap readParameters(const Json &object)
 {
     const auto it = object.find("parameters");
     if (it == object.end() || it->is_null())
         return {};
     if (!it->is_object())
-        throw JsonReadError(kWhat + QStringLiteral(": parameters is not an object"));
+        throw JsonReadError(kNotificationWhat + QStringLiteral(": parameters is not an object"));
     return QJsonDocument::fromJson(QByteArray::fromStdString(it->dump())).object().toVariantMap();
 }
 
@@ -55,14 +55,14 @@ CoreNotification::CoreNotification(Fields fields)
 {
 }
 
-CoreNotification CoreNotification::fromJson(const json &object)
+CoreNotification CoreNotification::fromJson(const Json &object)
 {
     if (!object.is_object())
-        throw JsonReadError(kWhat + QStringLiteral(": not an object"));
+        throw JsonReadError(kNotificationWhat + QStringLiteral(": not an object"));
     Fields f;
-    f.id = *jsonStringMember(object, "id", true, kWhat);
-    f.code = *jsonStringMember(object, "code", true, kWhat);
-    f.priority = *jsonStringMember(object, "priority", true, kWhat);
+    f.id = *jsonStringMember(object, "id", true, kNotificationWhat);
+    f.code = *jsonStringMember(object, "code", true, kNotificationWhat);
+    f.priority = *jsonStringMember(object, "priority", true, kNotificationWhat);
     f.parameters = readParameters(object);
     f.createdAt = *readTime(object, "created_at", true);
     f.readAt = readTime(object, "read_at", false);
@@ -96,14 +96,14 @@ QString message(const QVariantMap &parameters)
         .value_or(QStringLiteral("A new workspace notification is available."));
 }
 
-QList<CoreNotification> readInbox(const json &body)
+QList<CoreNotification> readInbox(const Json &body)
 {
     if (body.is_null())
         return {};
     if (!body.is_array())
         throw JsonReadError(QStringLiteral("The notification inbox is not a list"));
     QList<CoreNotification> list;
-    for (const json &entry : body) {
+    for (const Json &entry : body) {
         CoreNotification n = CoreNotification::fromJson(entry);
         if (!n.dismissedAt())
             list.append(std::move(n));

@@ -21,11 +21,6 @@ QCoro::Task<bool> send(NotificationService &service, QString id,
     co_return true;
 }
 
-QCoro::Task<> ignoreResult(QCoro::Task<bool> task)
-{
-    co_await std::move(task);
-}
-
 } // namespace
 
 NotificationCenterController::NotificationCenterController(QObject *parent)
@@ -41,7 +36,7 @@ void NotificationCenterController::open(const QString &id)
         return;
     for (const CoreNotification &n : s->get<NotificationInboxNotifier>().notifications()) {
         if (n.id() == id && n.unread()) {
-            startDetached(ignoreResult(act(id, Act::MarkRead)),
+            startDetached(act(id, Act::MarkRead),
                           QStringLiteral("Failed to mark the notification read"));
             return;
         }
@@ -50,8 +45,7 @@ void NotificationCenterController::open(const QString &id)
 
 void NotificationCenterController::dismiss(const QString &id)
 {
-    startDetached(ignoreResult(act(id, Act::Dismiss)),
-                  QStringLiteral("Failed to dismiss the notification"));
+    startDetached(act(id, Act::Dismiss), QStringLiteral("Failed to dismiss the notification"));
 }
 
 QCoro::Task<bool> NotificationCenterController::act(QString id, Act kind)

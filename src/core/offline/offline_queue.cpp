@@ -18,7 +18,7 @@
 namespace
 {
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kCreatePendingOrders = "CREATE TABLE pending_orders ("
                                                   "receipt_id TEXT PRIMARY KEY, "
@@ -143,7 +143,7 @@ std::vector<StoredText> openAndReadTexts(SqliteConnection &db, const std::string
 }
 
 // The text under `key`, moved out of `object` (which the caller owns and drops afterwards).
-std::string takeText(json &object, const char *key, const char *what)
+std::string takeText(Json &object, const char *key, const char *what)
 {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_string())
@@ -151,7 +151,7 @@ std::string takeText(json &object, const char *key, const char *what)
     return std::move(it->get_ref<std::string &>());
 }
 
-std::optional<std::string> takeOptionalText(json &object, const char *key, const char *what)
+std::optional<std::string> takeOptionalText(Json &object, const char *key, const char *what)
 {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
@@ -162,7 +162,7 @@ std::optional<std::string> takeOptionalText(json &object, const char *key, const
     return std::move(it->get_ref<std::string &>());
 }
 
-double priceOf(const json &object)
+double priceOf(const Json &object)
 {
     const auto it = object.find("price");
     if (it == object.end() || it->is_null())
@@ -176,7 +176,7 @@ double priceOf(const json &object)
     return 0; // true/false, lists and maps do not read as numbers
 }
 
-std::int64_t stockOf(const json &object)
+std::int64_t stockOf(const Json &object)
 {
     const auto it = object.find("stock");
     if (it == object.end() || it->is_null())
@@ -196,13 +196,13 @@ std::int64_t stockOf(const json &object)
     throw std::invalid_argument("Product field \"stock\" must be a number.");
 }
 
-std::vector<ProductRow> productRows(json &products)
+std::vector<ProductRow> productRows(Json &products)
 {
     if (!products.is_array())
         throw std::invalid_argument("The products to cache must be a list.");
     std::vector<ProductRow> rows;
     rows.reserve(products.size());
-    for (json &product : products) {
+    for (Json &product : products) {
         if (!product.is_object())
             throw std::invalid_argument("Every product to cache must be a map.");
         ProductRow row;
@@ -218,13 +218,13 @@ std::vector<ProductRow> productRows(json &products)
     return rows;
 }
 
-std::vector<CategoryRow> categoryRows(json &categories)
+std::vector<CategoryRow> categoryRows(Json &categories)
 {
     if (!categories.is_array())
         throw std::invalid_argument("The categories to cache must be a list.");
     std::vector<CategoryRow> rows;
     rows.reserve(categories.size());
-    for (json &category : categories) {
+    for (Json &category : categories) {
         if (!category.is_object())
             throw std::invalid_argument("Every category to cache must be a map.");
         std::string id = takeText(category, "id", "Category");
@@ -241,7 +241,7 @@ void bindOptional(SqliteStatement &statement, int index, const std::optional<std
         statement.bindNull(index);
 }
 
-json columnValue(const SqliteStatement &statement, int column)
+Json columnValue(const SqliteStatement &statement, int column)
 {
     switch (statement.columnType(column)) {
     case SQLITE_INTEGER:
@@ -467,20 +467,20 @@ QCoro::Task<> OfflineQueue::cacheCategories(nlohmann::ordered_json categories)
 QCoro::Task<nlohmann::ordered_json> OfflineQueue::getCachedProducts()
 {
     co_await database();
-    co_return co_await m_worker.run<json>([](SqliteConnection &db) {
+    co_return co_await m_worker.run<Json>([](SqliteConnection &db) {
         SqliteStatement select = db.prepare("SELECT * FROM pos_local_products");
         const int columns = select.columnCount();
         std::vector<std::string> names;
         for (int i = 0; i < columns; ++i)
             names.push_back(select.columnName(i));
-        json rows = json::array();
+        Json rows = Json::array();
         while (select.step()) {
             // Column names are unique, so members are appended without a lookup.
-            json::object_t members;
+            Json::object_t members;
             members.reserve(size_t(columns));
             for (int i = 0; i < columns; ++i)
                 members.emplace_back(names[size_t(i)], columnValue(select, i));
-            rows.push_back(json(std::move(members)));
+            rows.push_back(Json(std::move(members)));
         }
         return rows;
     });

@@ -126,14 +126,14 @@ QByteArray member(const nlohmann::json &object, const char *name)
 
 // Reads `"<name>":"<base64url>"` at `at` and moves `at` past it; false when the text there is
 // anything else.
-bool takeMember(const QByteArray &json, qsizetype &at, char name, QByteArray *value)
+bool takeMember(const QByteArray &text, qsizetype &at, char name, QByteArray *value)
 {
     const char head[] = {'"', name, '"', ':', '"'};
-    const char *data = json.constData();
-    if (json.size() - at < qsizetype(sizeof head) || std::memcmp(data + at, head, sizeof head) != 0)
+    const char *data = text.constData();
+    if (text.size() - at < qsizetype(sizeof head) || std::memcmp(data + at, head, sizeof head) != 0)
         return false;
     const qsizetype start = at + qsizetype(sizeof head);
-    const void *quote = std::memchr(data + start, '"', size_t(json.size() - start));
+    const void *quote = std::memchr(data + start, '"', size_t(text.size() - start));
     if (!quote)
         return false;
     const qsizetype end = static_cast<const char *>(quote) - data;
@@ -147,14 +147,14 @@ bool takeMember(const QByteArray &json, qsizetype &at, char name, QByteArray *va
 
 // The layout seal() writes, read without a JSON parser; false when the text is laid out in any
 // other way (the caller then parses it as JSON).
-bool readCanonical(const QByteArray &json, QByteArray *n, QByteArray *c, QByteArray *m)
+bool readCanonical(const QByteArray &text, QByteArray *n, QByteArray *c, QByteArray *m)
 {
     qsizetype at = 1;
-    if (!json.startsWith('{') || !takeMember(json, at, 'n', n) || json.size() <= at ||
-        json.at(at++) != ',' || !takeMember(json, at, 'c', c) || json.size() <= at ||
-        json.at(at++) != ',' || !takeMember(json, at, 'm', m))
+    if (!text.startsWith('{') || !takeMember(text, at, 'n', n) || text.size() <= at ||
+        text.at(at++) != ',' || !takeMember(text, at, 'c', c) || text.size() <= at ||
+        text.at(at++) != ',' || !takeMember(text, at, 'm', m))
         return false;
-    return at == json.size() - 1 && json.at(at) == '}';
+    return at == text.size() - 1 && text.at(at) == '}';
 }
 
 void requireKey(const QByteArray &key)

@@ -11,7 +11,7 @@ using nlohmann::ordered_json;
 namespace
 {
 
-const QString kWhat = QStringLiteral("Desktop release");
+const QString kReleaseWhat = QStringLiteral("Desktop release");
 
 // A JSON number as a whole number, fraction dropped; none when absent or null.
 std::optional<qint64> wholeNumber(const ordered_json &object, const char *key, bool required)
@@ -19,8 +19,8 @@ std::optional<qint64> wholeNumber(const ordered_json &object, const char *key, b
     const auto member = object.find(key);
     if (member == object.end() || member->is_null()) {
         if (required)
-            throw JsonReadError(
-                QStringLiteral("%1 has no number member \"%2\".").arg(kWhat, QLatin1String(key)));
+            throw JsonReadError(QStringLiteral("%1 has no number member \"%2\".")
+                                    .arg(kReleaseWhat, QLatin1String(key)));
         return std::nullopt;
     }
     if (member->is_number_integer() && !member->is_number_unsigned())
@@ -37,17 +37,17 @@ std::optional<qint64> wholeNumber(const ordered_json &object, const char *key, b
             return qint64(value);
     }
     throw JsonReadError(QStringLiteral("%1 member \"%2\" is not a number in range.")
-                            .arg(kWhat, QLatin1String(key)));
+                            .arg(kReleaseWhat, QLatin1String(key)));
 }
 
 QString requiredText(const ordered_json &object, const char *key)
 {
-    return *jsonStringMember(object, key, true, kWhat);
+    return *jsonStringMember(object, key, true, kReleaseWhat);
 }
 
 QString optionalText(const ordered_json &object, const char *key)
 {
-    return jsonStringMember(object, key, false, kWhat).value_or(QString());
+    return jsonStringMember(object, key, false, kReleaseWhat).value_or(QString());
 }
 
 } // namespace
@@ -65,7 +65,7 @@ DesktopRelease DesktopRelease::fromJson(const ordered_json &json)
     release.signature = optionalText(json, "signature");
     release.schemaVersion = wholeNumber(json, "schema_version", false).value_or(1);
     release.keyId = optionalText(json, "key_id");
-    release.releaseNotes = jsonStringMember(json, "release_notes", false, kWhat);
+    release.releaseNotes = jsonStringMember(json, "release_notes", false, kReleaseWhat);
     return release;
 }
 

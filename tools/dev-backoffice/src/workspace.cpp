@@ -1,5 +1,7 @@
 #include "workspace.h"
 
+#include "operation_helpers.h"
+
 #include <algorithm>
 #include <cctype>
 #include <ctime>
@@ -9,23 +11,6 @@ namespace devbo
 {
 namespace
 {
-
-std::string trimmed(const std::string &s)
-{
-    const auto begin = s.find_first_not_of(" \t\r\n");
-    if (begin == std::string::npos) {
-        return {};
-    }
-    const auto end = s.find_last_not_of(" \t\r\n");
-    return s.substr(begin, end - begin + 1);
-}
-
-std::string lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 std::string upper(std::string s)
 {
@@ -44,27 +29,10 @@ std::string nowIso()
     return buf;
 }
 
-// Parses the body as a JSON object; nullopt with the error reply otherwise.
-std::optional<Json> objectBody(const ApiRequest &request, ApiReply &error)
-{
-    Json body = Json::parse(request.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) {
-        error = ApiReply::error(400, "INVALID_JSON", "The request body must be a JSON object.");
-        return std::nullopt;
-    }
-    return body;
-}
-
 std::string stringMember(const Json &body, const char *key)
 {
     auto it = body.find(key);
     return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool isString(const Json &body, const char *key)
-{
-    auto it = body.find(key);
-    return it != body.end() && it->is_string();
 }
 
 std::optional<int> intQuery(const ApiRequest &request, const char *name, int fallback, int min,
@@ -264,7 +232,7 @@ ApiReply Workspace::login(const ApiRequest &r)
     if (!body) {
         return error;
     }
-    if (!isString(*body, "email") || !isString(*body, "password")) {
+    if (!isStringMember(*body, "email") || !isStringMember(*body, "password")) {
         return ApiReply::error(422, "VALIDATION_ERROR", "Email and password are required.");
     }
     Account *account = findAccountByEmail(lower(trimmed(stringMember(*body, "email"))));
@@ -323,7 +291,8 @@ ApiReply Workspace::pinLogin(const ApiRequest &r)
     if (!body) {
         return error;
     }
-    if (!isString(*body, "tenant_id") || !isString(*body, "user_id") || !isString(*body, "pin")) {
+    if (!isStringMember(*body, "tenant_id") || !isStringMember(*body, "user_id") ||
+        !isStringMember(*body, "pin")) {
         return ApiReply::error(422, "VALIDATION_ERROR", "tenant_id, user_id and pin are required.");
     }
     Account *account =
@@ -429,7 +398,7 @@ ApiReply Workspace::pinSet(const ApiRequest &r, Caller &caller)
     const Tenant *tenant = findTenant(caller.account->tenantId);
     const int length = tenant ? tenant->pinLength : 4;
     const std::string pin = stringMember(*body, "pin");
-    if (!isString(*body, "pin") || static_cast<int>(pin.size()) != length ||
+    if (!isStringMember(*body, "pin") || static_cast<int>(pin.size()) != length ||
         !std::all_of(pin.begin(), pin.end(), [](unsigned char c) { return std::isdigit(c); })) {
         return ApiReply::error(422, "INVALID_PIN_FORMAT",
                                "PIN must be exactly " + std::to_string(length) + " digits.");
@@ -468,7 +437,7 @@ ApiReply Workspace::authorizationCheck(const ApiRequest &r, Caller &caller)
     if (!body) {
         return error;
     }
-    if (!isString(*body, "permission") || !isString(*body, "store_id")) {
+    if (!isStringMember(*body, "permission") || !isStringMember(*body, "store_id")) {
         return ApiReply::error(422, "VALIDATION_ERROR", "permission and store_id are required.");
     }
     const std::string permission = stringMember(*body, "permission");

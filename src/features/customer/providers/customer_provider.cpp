@@ -8,7 +8,7 @@
 
 #include <utility>
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 namespace
 {
@@ -27,7 +27,7 @@ template <typename T> QList<T> readList(const HttpReply &reply, const QString &w
         throw JsonReadError(what + QStringLiteral(" is not a list"));
     QList<T> records;
     records.reserve(qsizetype(reply.body.size()));
-    for (const json &element : reply.body)
+    for (const Json &element : reply.body)
         records.append(T::fromJson(element));
     return records;
 }
@@ -44,7 +44,7 @@ QCoro::Task<HttpReply> getList(HttpClient &client, QString path, HttpQuery query
 }
 
 // A write whose answer is not read: any success status is done.
-QCoro::Task<> write(HttpClient &client, QByteArray verb, QString path, json body)
+QCoro::Task<> write(HttpClient &client, QByteArray verb, QString path, Json body)
 {
     try {
         auto request =
@@ -55,7 +55,7 @@ QCoro::Task<> write(HttpClient &client, QByteArray verb, QString path, json body
     }
 }
 
-QCoro::Task<> saveRecord(HttpClient &client, QString path, std::optional<QString> id, json body)
+QCoro::Task<> saveRecord(HttpClient &client, QString path, std::optional<QString> id, Json body)
 {
     if (id)
         co_await write(client, QByteArrayLiteral("PATCH"), path + QLatin1Char('/') + *id,
@@ -122,7 +122,7 @@ QCoro::Task<QList<CustomerGroup>> CustomerGroupsNotifier::fetch()
     co_return readList<CustomerGroup>(reply, QStringLiteral("The customer group list"));
 }
 
-QCoro::Task<> CustomersListNotifier::save(std::optional<QString> id, json body)
+QCoro::Task<> CustomersListNotifier::save(std::optional<QString> id, Json body)
 {
     co_await saveRecord(m_client, kCustomersPath, std::move(id), std::move(body));
 }
@@ -133,7 +133,7 @@ QCoro::Task<> CustomersListNotifier::remove(QString id)
                    nullptr);
 }
 
-QCoro::Task<> CustomerGroupsNotifier::save(std::optional<QString> id, json body)
+QCoro::Task<> CustomerGroupsNotifier::save(std::optional<QString> id, Json body)
 {
     co_await saveRecord(m_client, kGroupsPath, std::move(id), std::move(body));
 }

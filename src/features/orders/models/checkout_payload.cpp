@@ -2,25 +2,25 @@
 
 #include "core/format/money_text.h"
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 namespace
 {
 
-json text(const QString &value)
+Json text(const QString &value)
 {
     return value.toStdString();
 }
 
-json optionalText(const std::optional<QString> &value)
+Json optionalText(const std::optional<QString> &value)
 {
-    return value ? text(*value) : json(nullptr);
+    return value ? text(*value) : Json(nullptr);
 }
 
-json itemPayload(const CartItem &line)
+Json itemPayload(const CartItem &line)
 {
     const Product &product = line.product();
-    json item = json::object();
+    Json item = Json::object();
     item["product_id"] = text(product.id());
     item["sku"] = text(product.sku());
     item["name"] = text(product.name());
@@ -35,13 +35,13 @@ json itemPayload(const CartItem &line)
 
 } // namespace
 
-json orderToCheckoutPayload(const Order &order)
+Json orderToCheckoutPayload(const Order &order)
 {
-    json items = json::array();
+    Json items = Json::array();
     for (const CartItem &line : order.items())
         items.push_back(itemPayload(line));
 
-    json payload = json::object();
+    Json payload = Json::object();
     payload["receipt_id"] = text(order.id());
     payload["customer_name"] = optionalText(order.customerName());
     payload["customer_id"] = optionalText(order.customerId());

@@ -5,17 +5,17 @@
 
 #include <limits>
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 namespace
 {
 
-QString textOrEmpty(const json &object, std::string_view key)
+QString textOrEmpty(const Json &object, std::string_view key)
 {
     return jsonMemberText(object, key).value_or(QString());
 }
 
-qint64 quantityOf(const json &item)
+qint64 quantityOf(const Json &item)
 {
     const auto it = item.find("quantity");
     if (it == item.end() || it->is_null())
@@ -30,7 +30,7 @@ qint64 quantityOf(const json &item)
                         jsonTextForm(*it).value_or(QString()));
 }
 
-CartItem lineFromHistoryJson(const json &item)
+CartItem lineFromHistoryJson(const Json &item)
 {
     if (!item.is_object())
         throw JsonReadError(QStringLiteral("An order item is not a JSON object"));
@@ -60,7 +60,7 @@ std::optional<QDateTime> parseServerDateTime(const QString &text)
     return parsed;
 }
 
-Order orderFromHistoryJson(const json &object, const QDateTime &now)
+Order orderFromHistoryJson(const Json &object, const QDateTime &now)
 {
     Order::Fields f;
     f.id = jsonMemberText(object, "receipt_id")
@@ -68,7 +68,7 @@ Order orderFromHistoryJson(const json &object, const QDateTime &now)
     if (const auto items = object.find("items"); items != object.end() && !items->is_null()) {
         if (!items->is_array())
             throw JsonReadError(QStringLiteral("An order's items are not a list"));
-        for (const json &item : *items)
+        for (const Json &item : *items)
             f.items.append(lineFromHistoryJson(item));
     }
     f.customerName = jsonMemberText(object, "customer_name");
@@ -88,14 +88,14 @@ Order orderFromHistoryJson(const json &object, const QDateTime &now)
     return Order(std::move(f));
 }
 
-QList<Order> ordersFromHistoryBody(const json &body, const QDateTime &now)
+QList<Order> ordersFromHistoryBody(const Json &body, const QDateTime &now)
 {
     QList<Order> orders;
     if (body.is_null())
         return orders;
     if (!body.is_array())
         throw JsonReadError(QStringLiteral("The order history is not a list"));
-    for (const json &entry : body) {
+    for (const Json &entry : body) {
         if (entry.is_object())
             orders.append(orderFromHistoryJson(entry, now));
     }

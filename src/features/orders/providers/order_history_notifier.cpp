@@ -19,7 +19,7 @@
 #include <QDebug>
 #include <QPointer>
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 namespace
 {
@@ -18,7 +18,7 @@ const QString kGeneral = QStringLiteral("General");
 const QString kOneSize = QStringLiteral("One Size");
 
 // A member that must be a list when present; none when absent or null.
-const json *optionalList(const json &object, const char *key, const char *what)
+const Json *optionalList(const Json &object, const char *key, const char *what)
 {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
@@ -28,9 +28,9 @@ const json *optionalList(const json &object, const char *key, const char *what)
     return &*it;
 }
 
-const json &listBody(const json &body, const char *what)
+const Json &listBody(const Json &body, const char *what)
 {
-    static const json empty = json::array();
+    static const Json empty = Json::array();
     if (body.is_null())
         return empty;
     if (!body.is_array())
@@ -44,19 +44,19 @@ void appendOnce(QStringList &list, const QString &value)
         list.append(value);
 }
 
-bool isTrue(const json &object, const char *key)
+bool isTrue(const Json &object, const char *key)
 {
     const auto it = object.find(key);
     return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
-QString imageOf(const json &entry)
+QString imageOf(const Json &entry)
 {
-    const json *media = optionalList(entry, "media_attachments", "media_attachments");
+    const Json *media = optionalList(entry, "media_attachments", "media_attachments");
     if (!media || media->empty())
         return {};
-    const json *chosen = &media->front();
-    for (const json &item : *media) {
+    const Json *chosen = &media->front();
+    for (const Json &item : *media) {
         if (item.is_object() && (isTrue(item, "is_primary") || isTrue(item, "primary"))) {
             chosen = &item;
             break;
@@ -70,7 +70,7 @@ QString imageOf(const json &entry)
 }
 
 // A whole number from a cached number (or numeric text); null and anything else give 0.
-qint64 cachedInteger(const json &value)
+qint64 cachedInteger(const Json &value)
 {
     if (value.is_number_integer())
         return value.get<qint64>();
@@ -85,7 +85,7 @@ qint64 cachedInteger(const json &value)
     return qint64(std::trunc(std::clamp(*number, -limit, limit)));
 }
 
-double cachedNumber(const json &value)
+double cachedNumber(const Json &value)
 {
     if (value.is_number())
         return value.get<double>();
@@ -94,21 +94,21 @@ double cachedNumber(const json &value)
     return 0;
 }
 
-const json &member(const json &object, const char *key)
+const Json &member(const Json &object, const char *key)
 {
-    static const json none;
+    static const Json none;
     const auto it = object.find(key);
     return it == object.end() ? none : *it;
 }
 
 } // namespace
 
-QHash<QString, double> stockTotals(const json &balances)
+QHash<QString, double> stockTotals(const Json &balances)
 {
-    const json &list = listBody(balances, "The stock balances");
+    const Json &list = listBody(balances, "The stock balances");
     QHash<QString, double> totals;
     totals.reserve(qsizetype(list.size()));
-    for (const json &balance : list) {
+    for (const Json &balance : list) {
         if (!balance.is_object())
             continue;
         const std::optional<QString> productId = jsonMemberText(balance, "product_id");
@@ -127,14 +127,14 @@ qint64 stockFromTotal(double total)
     return qint64(std::trunc(std::clamp(total, 0.0, double(kMaxStock))));
 }
 
-Product productFromCatalogEntry(const json &entry, const QHash<QString, double> &totals)
+Product productFromCatalogEntry(const Json &entry, const QHash<QString, double> &totals)
 {
     Product::Fields f;
     f.id = jsonMemberText(entry, "id").value_or(QString());
     f.stock = stockFromTotal(totals.value(f.id, 0.0));
 
-    if (const json *variants = optionalList(entry, "variants", "variants")) {
-        for (const json &variant : *variants) {
+    if (const Json *variants = optionalList(entry, "variants", "variants")) {
+        for (const Json &variant : *variants) {
             if (!variant.is_object())
                 throw CatalogFormatError("Every variant must be an object");
             const QString label = jsonMemberText(variant, "name").value_or(QString());
@@ -164,20 +164,20 @@ Product productFromCatalogEntry(const json &entry, const QHash<QString, double> 
     return Product(std::move(f));
 }
 
-QList<Product> productsFromCatalog(const json &products, const json &balances)
+QList<Product> productsFromCatalog(const Json &products, const Json &balances)
 {
-    const json &entries = listBody(products, "The product list");
+    const Json &entries = listBody(products, "The product list");
     const QHash<QString, double> totals = stockTotals(balances);
     QList<Product> out;
     out.reserve(qsizetype(entries.size()));
-    for (const json &entry : entries) {
+    for (const Json &entry : entries) {
         if (entry.is_object())
             out.append(productFromCatalogEntry(entry, totals));
     }
     return out;
 }
 
-Product productFromCachedRow(const json &row)
+Product productFromCachedRow(const Json &row)
 {
     Product::Fields f;
     f.id = jsonMemberText(row, "id").value_or(QString());
@@ -192,24 +192,24 @@ Product productFromCachedRow(const json &row)
     return Product(std::move(f));
 }
 
-QList<Product> productsFromCachedRows(const json &rows)
+QList<Product> productsFromCachedRows(const Json &rows)
 {
     QList<Product> out;
     if (!rows.is_array())
         return out;
     out.reserve(qsizetype(rows.size()));
-    for (const json &row : rows) {
+    for (const Json &row : rows) {
         if (row.is_object())
             out.append(productFromCachedRow(row));
     }
     return out;
 }
 
-json productCacheRows(const QList<Product> &products)
+Json productCacheRows(const QList<Product> &products)
 {
-    json rows = json::array();
+    Json rows = Json::array();
     for (const Product &p : products) {
-        rows.push_back(json{{"id", p.id().toStdString()},
+        rows.push_back(Json{{"id", p.id().toStdString()},
                             {"sku", p.sku().toStdString()},
                             {"name", p.name().toStdString()},
                             {"price", p.price()},
@@ -220,16 +220,16 @@ json productCacheRows(const QList<Product> &products)
     return rows;
 }
 
-json categoryCacheRows(const QList<Product> &products)
+Json categoryCacheRows(const QList<Product> &products)
 {
-    json rows = json::array();
+    Json rows = Json::array();
     QSet<QString> seen;
     for (const Product &p : products) {
         if (seen.contains(p.category()))
             continue;
         seen.insert(p.category());
         const std::string text = p.category().toStdString();
-        rows.push_back(json{{"id", text}, {"name", text}});
+        rows.push_back(Json{{"id", text}, {"name", text}});
     }
     return rows;
 }

@@ -8,7 +8,7 @@ using nlohmann::ordered_json;
 
 namespace
 {
-const QString kWhat = QStringLiteral("Applied promotion");
+const QString kAppliedPromotionWhat = QStringLiteral("Applied promotion");
 
 // Amounts travel as texts: the text form of the double ("12.0", "3.35").
 std::string amountText(double value)
@@ -19,9 +19,9 @@ std::string amountText(double value)
 
 AppliedPromotion AppliedPromotion::fromJson(const ordered_json &json)
 {
-    auto id = jsonStringMember(json, "promotion_id", true, kWhat);
-    auto name = jsonStringMember(json, "promotion_name", true, kWhat);
-    (void)jsonStringMember(json, "description", false, kWhat);
+    auto id = jsonStringMember(json, "promotion_id", true, kAppliedPromotionWhat);
+    auto name = jsonStringMember(json, "promotion_name", true, kAppliedPromotionWhat);
+    (void)jsonStringMember(json, "description", false, kAppliedPromotionWhat);
     return AppliedPromotion(
         {.promotionId = std::move(*id),
          .promotionName = std::move(*name),

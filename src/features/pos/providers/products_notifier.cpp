@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <utility>
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 namespace
 {
@@ -24,7 +24,7 @@ const QString kProductsPath = QStringLiteral("/api/v1/ims/catalog/products");
 const QString kBalancesPath = QStringLiteral("/api/v1/ims/inventory/balances");
 
 // A list reply's body; one that is not JSON is a failure (a null body is an empty list).
-json listReply(HttpReply reply, const char *what)
+Json listReply(HttpReply reply, const char *what)
 {
     if (reply.bodyNotJson)
         throw CatalogFormatError(std::string(what) + " is not JSON");
@@ -80,12 +80,12 @@ QCoro::Task<> ProductsNotifier::loadFromBackend()
         auto productsRequest = client.sendForReply(
             "GET", kProductsPath, HttpQuery{{QStringLiteral("limit"), QStringLiteral("100")}},
             nullptr, {});
-        const json productsBody =
+        const Json productsBody =
             listReply(co_await std::move(productsRequest), "The product list");
         if (!self || !self->isCurrent(epoch))
             co_return;
         auto balancesRequest = client.sendForReply("GET", kBalancesPath, {}, nullptr, {});
-        const json balancesBody =
+        const Json balancesBody =
             listReply(co_await std::move(balancesRequest), "The stock balances");
         if (!self || !self->isCurrent(epoch))
             co_return;
@@ -107,7 +107,7 @@ QCoro::Task<> ProductsNotifier::loadFromBackend()
         << QStringLiteral("Failed to load products from backend, trying local SQLite cache: ") +
                errorText(failure);
     OfflineQueue &queue = m_queue;
-    json rows;
+    Json rows;
     std::exception_ptr readFailure;
     try {
         auto read = queue.getCachedProducts();

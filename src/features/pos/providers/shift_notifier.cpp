@@ -13,7 +13,7 @@
 #include <QDebug>
 #include <QPointer>
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 namespace
 {
@@ -85,7 +85,7 @@ QCoro::Task<bool> ShiftNotifier::openShift(QString notes, double openingBalance)
 {
     QPointer<ShiftNotifier> self(this);
     try {
-        const json body{{"opening_balance", openingBalance}, {"notes", notes.toStdString()}};
+        const Json body{{"opening_balance", openingBalance}, {"notes", notes.toStdString()}};
         auto request = scope().get<HttpClient>().sendForReply("POST", kShiftsPath, {}, body, {});
         const HttpReply reply = co_await std::move(request);
         if (reply.bodyNotJson || !reply.body.is_object())
@@ -113,7 +113,7 @@ QCoro::Task<bool> ShiftNotifier::closeShift(QString notes, double closingBalance
     QPointer<ShiftNotifier> self(this);
     AppScope &scope = this->scope();
     try {
-        const json body{{"closing_balance", closingBalance},
+        const Json body{{"closing_balance", closingBalance},
                         {"actual_balance", actualBalance},
                         {"notes", notes.toStdString()}};
         auto request = scope.get<HttpClient>().sendForReply(

@@ -8,25 +8,25 @@
 #include <cmath>
 #include <limits>
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 namespace
 {
 
-const QString kWhat = QStringLiteral("A shift report");
+const QString kShiftReportWhat = QStringLiteral("A shift report");
 
 // A required JSON number, its fraction dropped (towards zero).
-int countMember(const json &object, const char *key)
+int countMember(const Json &object, const char *key)
 {
     const auto it = object.find(key);
     if (it == object.end() || !it->is_number())
-        throw JsonReadError(kWhat + QStringLiteral(": \"") + QString::fromLatin1(key) +
+        throw JsonReadError(kShiftReportWhat + QStringLiteral(": \"") + QString::fromLatin1(key) +
                             QStringLiteral("\" must be a number"));
     if (it->is_number_unsigned())
-        return int(std::min<json::number_unsigned_t>(it->get<json::number_unsigned_t>(),
+        return int(std::min<Json::number_unsigned_t>(it->get<Json::number_unsigned_t>(),
                                                      std::numeric_limits<int>::max()));
     if (it->is_number_integer())
-        return int(std::clamp<json::number_integer_t>(it->get<json::number_integer_t>(),
+        return int(std::clamp<Json::number_integer_t>(it->get<Json::number_integer_t>(),
                                                       std::numeric_limits<int>::min(),
                                                       std::numeric_limits<int>::max()));
     const double value = std::trunc(it->get<double>());
@@ -34,7 +34,7 @@ int countMember(const json &object, const char *key)
                           double(std::numeric_limits<int>::max())));
 }
 
-double amountMember(const json &object, const char *key)
+double amountMember(const Json &object, const char *key)
 {
     return jsonMemberDecimal(object, key).value_or(0);
 }
@@ -53,11 +53,11 @@ double ShiftReport::shareOf(double amount) const
     return std::clamp(amount / totalRevenue, 0.0, 1.0);
 }
 
-ShiftReport shiftReportFromJson(const json &object, const QDateTime &now)
+ShiftReport shiftReportFromJson(const Json &object, const QDateTime &now)
 {
-    (void)jsonStringMember(object, "id", true, kWhat);
+    (void)jsonStringMember(object, "id", true, kShiftReportWhat);
     ShiftReport r;
-    r.shiftId = *jsonStringMember(object, "shift_id", true, kWhat);
+    r.shiftId = *jsonStringMember(object, "shift_id", true, kShiftReportWhat);
     r.totalOrders = countMember(object, "total_orders");
     r.totalRefunds = countMember(object, "total_refunds");
     r.totalRevenue = amountMember(object, "total_revenue");

@@ -8,36 +8,38 @@
 #include <limits>
 #include <numbers>
 
-using json = nlohmann::ordered_json;
+using Json = nlohmann::ordered_json;
 
 namespace
 {
 
-const QString kWhat = QStringLiteral("Invalid analytics summary: ");
+const QString kAnalyticsWhat = QStringLiteral("Invalid analytics summary: ");
 
 // A number member; absent or null gives `fallback`, any other kind fails.
-double number(const json &object, const char *key, double fallback)
+double number(const Json &object, const char *key, double fallback)
 {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
         return fallback;
     if (!it->is_number())
-        throw JsonReadError(kWhat + QString::fromUtf8(key) + QStringLiteral(" is not a number"));
+        throw JsonReadError(kAnalyticsWhat + QString::fromUtf8(key) +
+                            QStringLiteral(" is not a number"));
     return it->get<double>();
 }
 
-QList<std::pair<QString, double>> entries(const json &object, const char *key)
+QList<std::pair<QString, double>> entries(const Json &object, const char *key)
 {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
         return {};
     if (!it->is_object())
-        throw JsonReadError(kWhat + QString::fromUtf8(key) + QStringLiteral(" is not an object"));
+        throw JsonReadError(kAnalyticsWhat + QString::fromUtf8(key) +
+                            QStringLiteral(" is not an object"));
     QList<std::pair<QString, double>> list;
     for (const auto &[name, value] : it->items()) {
         if (!value.is_number())
-            throw JsonReadError(kWhat + QString::fromUtf8(key) + QStringLiteral(" holds ") +
-                                QString::fromStdString(name) +
+            throw JsonReadError(kAnalyticsWhat + QString::fromUtf8(key) +
+                                QStringLiteral(" holds ") + QString::fromStdString(name) +
                                 QStringLiteral(" that is not a number"));
         list.append({QString::fromStdString(name), value.get<double>()});
     }
@@ -56,7 +58,7 @@ qint64 wholePart(double value)
 
 } // namespace
 
-AnalyticsSummary AnalyticsSummary::fromJson(const json &body)
+AnalyticsSummary AnalyticsSummary::fromJson(const Json &body)
 {
     if (body.is_null())
         return {};

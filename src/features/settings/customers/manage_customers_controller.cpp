@@ -9,17 +9,6 @@
 
 using namespace customermanagement;
 
-namespace
-{
-
-// Runs a flow whose result only its awaiting callers read.
-QCoro::Task<> ignoreResult(QCoro::Task<bool> task)
-{
-    co_await std::move(task);
-}
-
-} // namespace
-
 ManageCustomersController::ManageCustomersController(QObject *parent)
     : ScopedController(parent), m_customers(new RecordListModel<ManagedCustomerRow>(
                                     [](const ManagedCustomerRow &row) { return row.id; }, this)),
@@ -177,7 +166,7 @@ void ManageCustomersController::saveCustomer(const QString &name, const QString 
     std::optional<QString> groupId;
     if (groupChoice > 0 && groupChoice < choices().size())
         groupId = choices().at(groupChoice).id;
-    startDetached(ignoreResult(submitCustomer({name, phone, email, memberCode, notes, groupId})),
+    startDetached(submitCustomer({name, phone, email, memberCode, notes, groupId}),
                   QStringLiteral("Failed to save customer"));
 }
 
@@ -237,8 +226,7 @@ void ManageCustomersController::saveGroup(const QString &name, int typeIndex, co
 {
     const QStringList types = discountTypes();
     const QString type = types.value(typeIndex, QStringLiteral("none"));
-    startDetached(ignoreResult(submitGroup({name, type, value})),
-                  QStringLiteral("Failed to save group"));
+    startDetached(submitGroup({name, type, value}), QStringLiteral("Failed to save group"));
 }
 
 QCoro::Task<bool> ManageCustomersController::submitGroup(GroupForm form)
@@ -273,14 +261,14 @@ QCoro::Task<bool> ManageCustomersController::submitGroup(GroupForm form)
 void ManageCustomersController::deleteCustomer(int row)
 {
     if (row >= 0 && row < customerRows().size())
-        startDetached(ignoreResult(removeCustomer(customerRows().at(row).id)),
+        startDetached(removeCustomer(customerRows().at(row).id),
                       QStringLiteral("Failed to delete customer"));
 }
 
 void ManageCustomersController::deleteGroup(int row)
 {
     if (row >= 0 && row < groupRows().size())
-        startDetached(ignoreResult(removeGroup(groupRows().at(row).id)),
+        startDetached(removeGroup(groupRows().at(row).id),
                       QStringLiteral("Failed to delete group"));
 }
 

@@ -11,17 +11,6 @@
 
 using namespace promotionmanagement;
 
-namespace
-{
-
-// Runs a flow whose result only its awaiting callers read.
-QCoro::Task<> ignoreResult(QCoro::Task<bool> task)
-{
-    co_await std::move(task);
-}
-
-} // namespace
-
 CreatePromotionController::CreatePromotionController(QObject *parent)
     : ScopedController(parent), m_days(new RecordListModel<PromotionDayChip, int>(
                                     [](const PromotionDayChip &chip) { return chip.day; }, this)),
@@ -143,7 +132,7 @@ void CreatePromotionController::create(const QString &name, const QString &descr
                                        const QString &value, const QString &target,
                                        const QString &minOrderAmount)
 {
-    startDetached(ignoreResult(submit(name, description, value, target, minOrderAmount)),
+    startDetached(submit(name, description, value, target, minOrderAmount),
                   QStringLiteral("Failed to create promotion"));
 }
 

@@ -10,17 +10,6 @@
 
 using namespace promotionmanagement;
 
-namespace
-{
-
-// Runs a flow whose result only its awaiting callers read.
-QCoro::Task<> ignoreResult(QCoro::Task<bool> task)
-{
-    co_await std::move(task);
-}
-
-} // namespace
-
 PromotionsCardController::PromotionsCardController(QObject *parent)
     : ScopedController(parent), m_rows(new RecordListModel<PromotionRow>(
                                     [](const PromotionRow &row) { return row.id; }, this)),
@@ -71,7 +60,7 @@ void PromotionsCardController::reload()
 
 void PromotionsCardController::deleteRule(int row)
 {
-    startDetached(ignoreResult(remove(row)), QStringLiteral("Failed to delete promotion"));
+    startDetached(remove(row), QStringLiteral("Failed to delete promotion"));
 }
 
 QCoro::Task<bool> PromotionsCardController::remove(int row)
