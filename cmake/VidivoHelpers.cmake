@@ -42,12 +42,35 @@ function(vidivo_precompile target kind)
     target_precompile_headers(${target} PRIVATE ${VIDIVO_PCH_CORE} <QCoreApplication> <QTest>
                               <gtest/gtest.h> <gmock/gmock.h>)
     vidivo_no_testcase_dirs(${target})
+    vidivo_plain_moc_collection(${target})
   elseif(kind STREQUAL "backoffice")
     target_precompile_headers(${target} PRIVATE <httplib.h> <nlohmann/json.hpp> <map> <mutex>
                               <optional> <string> <vector>)
   else()
     message(FATAL_ERROR "vidivo_precompile: unknown kind ${kind}")
   endif()
+endfunction()
+
+# Unity build: a big target's sources are compiled in batches, so the headers and the template
+# code they share (Qt, QCoro, nlohmann, GoogleTest) are read and instantiated once per batch
+# instead of once per file. A batch stays small enough that touching one file rebuilds quickly.
+function(vidivo_unity target)
+  if(POS_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${POS_UNITY_BATCH_SIZE})
+    # gcc takes an included source for a header and then reports the coroutine frames of its
+    # anonymous-namespace types; they are still one translation unit's own.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
+# A test target's moc collection is empty (its QObjects are moc'ed into their own .cpp), yet with
+# the shared precompiled header it costs seconds and megabytes of debug information to compile.
+function(vidivo_plain_moc_collection target)
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                              TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 function(vidivo_no_testcase_dirs target)
@@ -101,6 +124,7 @@ function(vidivo_add_test name)
     if(POS_PRECOMPILED_HEADERS)
       target_precompile_headers(${name} REUSE_FROM vidivo_test_support)
       vidivo_no_testcase_dirs(${name})
+      vidivo_plain_moc_collection(${name})
     endif()
   endif()
   vidivo_warnings(${name})
