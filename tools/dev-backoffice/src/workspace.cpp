@@ -12,6 +12,11 @@ namespace devbo
 namespace
 {
 
+using ops::isStringMember;
+using ops::lower;
+using ops::objectBody;
+using ops::trimmed;
+
 std::string upper(std::string s)
 {
     std::transform(s.begin(), s.end(), s.begin(),
