@@ -14,11 +14,11 @@
 #include "core/offline/offline_sync_service.h"
 #include "core/state/app_scope.h"
 #include "core/state/drain_event_loop.h"
+#include "features/pos/models/order.h"
 #include "features/pos/presentation/widgets/checkout_controller.h"
 #include "features/pos/providers/active_features_notifier.h"
 #include "features/pos/providers/active_order_notifier.h"
 #include "features/pos/providers/shift_notifier.h"
-#include "features/pos/models/order.h"
 #include "features/receipt/providers/receipt_settings_notifier.h"
 
 #include <QApplication>
@@ -28,12 +28,12 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
+#include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -101,8 +101,7 @@ void pause(std::chrono::milliseconds time)
 
 // Every object of that name under `object`; each object is visited once (an item is usually
 // both a child and a child item of its parent).
-void searchAll(QObject *object, const QString &name, QList<QObject *> &found,
-               QSet<QObject *> &seen)
+void searchAll(QObject *object, const QString &name, QList<QObject *> &found, QSet<QObject *> &seen)
 {
     if (!object || seen.contains(object))
         return;
@@ -206,10 +205,10 @@ public:
 
     Json admin(const std::string &method, const std::string &path, const Json &body = nullptr)
     {
-        httplib::Result r = method == "GET"      ? m_client->Get(path)
-                            : method == "DELETE" ? m_client->Delete(path)
-                                                 : m_client->Post(path, body.dump(),
-                                                                  "application/json");
+        httplib::Result r = method == "GET" ? m_client->Get(path)
+                            : method == "DELETE"
+                                ? m_client->Delete(path)
+                                : m_client->Post(path, body.dump(), "application/json");
         if (!r || r->status != 200)
             die(QStringLiteral("admin %1 %2 failed (%3)")
                     .arg(QString::fromStdString(method), QString::fromStdString(path))
@@ -359,7 +358,7 @@ private:
     int m_heldTabs = 0;
     int m_fdsWarm = 0, m_threadsWarm = 0;
     std::map<QString, int> m_seedIds; // receipt ids on the back office before the run
-    qint64 m_phaseMs[3] = {0, 0, 0};    // scanning, paying, printing
+    qint64 m_phaseMs[3] = {0, 0, 0};  // scanning, paying, printing
     QPointer<CheckoutController> m_listened;
 };
 
@@ -442,7 +441,8 @@ bool Soak::approveWithPin()
 {
     // The manager types the PIN; a refused or lost request leaves the dialog open to type again.
     for (int attempt = 0; attempt < 6; ++attempt) {
-        if (!waitUntil([&] { return m_cashier.opened(QStringLiteral("pinOverrideDialog")); }, 10s)) {
+        if (!waitUntil([&] { return m_cashier.opened(QStringLiteral("pinOverrideDialog")); },
+                       10s)) {
             QObject *d = m_cashier.object(QStringLiteral("pinOverrideDialog"));
             auto *c = m_cashier.find<CheckoutController>(QStringLiteral("checkoutController"));
             log(QStringLiteral("no PIN dialog (%1, visible %2; payment shown %3 processing %4)")
@@ -514,14 +514,15 @@ bool Soak::checkout(bool card, bool discount)
             log(QStringLiteral("the approval did not end"));
             return false;
         }
-        const bool ended = waitUntil(
-            [&] { return !controller->shown() || !controller->processing(); }, 30s);
+        const bool ended =
+            waitUntil([&] { return !controller->shown() || !controller->processing(); }, 30s);
         if (!ended) {
             log(QStringLiteral("the payment did not end"));
             return false;
         }
         if (!controller->shown())
-            return waitUntil([&] { return m_cashier.opened(QStringLiteral("receiptSummaryDialog")); });
+            return waitUntil(
+                [&] { return m_cashier.opened(QStringLiteral("receiptSummaryDialog")); });
         ++m_retries;
         pause(300ms); // the cashier reads "Checkout was not accepted" and tries again
     }
@@ -560,9 +561,8 @@ void Soak::listenForSales()
     QObject::connect(controller, &CheckoutController::saleCompleted, controller,
                      [this](const QVariant &order, const QVariant &) {
                          const Order sold = order.value<Order>();
-                         m_completed.push_back(
-                             {sold.id(), sold.createdAt().toString(
-                                             QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+                         m_completed.push_back({sold.id(), sold.createdAt().toString(QStringLiteral(
+                                                               "yyyy-MM-dd HH:mm:ss"))});
                      });
 }
 
@@ -597,8 +597,8 @@ bool Soak::processReturn()
         return false;
     if (!approveWithPin())
         return false;
-    const bool done = waitUntil(
-        [&] { return !m_cashier.visible(QStringLiteral("partialRefundDialog")); }, 30s);
+    const bool done =
+        waitUntil([&] { return !m_cashier.visible(QStringLiteral("partialRefundDialog")); }, 30s);
     if (!done) {
         // A lost reply: close the dialog; the history shows whether the return was recorded.
         m_cashier.click(QStringLiteral("refundCancel"));
@@ -926,9 +926,10 @@ Settings parse(const QStringList &args)
     }
     if (s.sales < 1 || s.faultRate < 0 || s.faultRate > 1 || s.faultKinds.isEmpty() ||
         s.backoffice.isEmpty())
-        die(QStringLiteral("usage: vidivo-soak --backoffice <dev-backoffice> [--sales N] "
-                           "[--seed S] [--fault-rate P] [--fault-kinds timeout,drop_reply,drop_connection] "
-                           "[--report FILE]"));
+        die(QStringLiteral(
+            "usage: vidivo-soak --backoffice <dev-backoffice> [--sales N] "
+            "[--seed S] [--fault-rate P] [--fault-kinds timeout,drop_reply,drop_connection] "
+            "[--report FILE]"));
     return s;
 }
 
@@ -950,9 +951,9 @@ int main(int argc, char **argv)
     {
         Backoffice backoffice(settings.backoffice, dir.path());
         const Json printer = backoffice.admin("GET", "/__admin/printer");
-        std::unique_ptr<RunningApp> running =
-            startRole(AppRole::Register, HttpClientConfig{backoffice.baseUrl(), backoffice.caFile()},
-                      CustomerDisplayServerConfig{.port = 0});
+        std::unique_ptr<RunningApp> running = startRole(
+            AppRole::Register, HttpClientConfig{backoffice.baseUrl(), backoffice.caFile()},
+            CustomerDisplayServerConfig{.port = 0});
         running->window()->resize(1280, 800);
         // Receipts go to the printer stand-in: what the settings page's printer card stores.
         running->scope().get<ReceiptSettingsNotifier>().update(ReceiptSettings({
