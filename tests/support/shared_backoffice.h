@@ -6,6 +6,8 @@
 
 #include <QString>
 #include <memory>
+#include <string>
+#include <vector>
 
 // One development back office per test program, started on first use and kept for the whole
 // run; tests call reset() for a fresh seed.
@@ -24,4 +26,16 @@ inline void useSharedBackoffice(AppScope &scope)
 {
     scope.provide<HttpClientConfig>(std::make_unique<HttpClientConfig>(
         HttpClientConfig{QString::fromStdString(sharedBackoffice().baseUrl()), {}}));
+}
+
+// The requests the shared back office recorded with this method and path, oldest first.
+inline std::vector<devbo::RecordedRequest> recordedRequests(const char *method,
+                                                            const std::string &path)
+{
+    std::vector<devbo::RecordedRequest> found;
+    for (const auto &r : sharedBackoffice().requests()) {
+        if (r.method == method && r.path == path)
+            found.push_back(r);
+    }
+    return found;
 }

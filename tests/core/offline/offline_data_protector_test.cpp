@@ -23,11 +23,6 @@ QByteArray fromBase64Url(const QString &text)
     return *decoded;
 }
 
-QString toBase64Url(const QByteArray &data)
-{
-    return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding));
-}
-
 json envelopeJson(const QString &sealed)
 {
     const QByteArray inner = fromBase64Url(sealed.mid(kPrefix.size()));
@@ -37,18 +32,6 @@ json envelopeJson(const QString &sealed)
 QString envelopeFrom(const json &object)
 {
     return kPrefix + toBase64Url(QByteArray::fromStdString(object.dump()));
-}
-
-// The error text of a task that must fail.
-template <typename T> std::string failureOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "the call did not fail";
-    return {};
 }
 
 class ProtectorTest : public ::testing::Test

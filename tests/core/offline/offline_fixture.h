@@ -6,15 +6,37 @@
 #include "core/platform/fakes/fake_secure_random.h"
 #include "core/platform/fakes/fake_secure_store.h"
 #include "core/state/app_scope.h"
+#include "support/test_support.h"
 
+#include <QByteArray>
+#include <QCoroTask>
 #include <QString>
 #include <QStringList>
+#include <exception>
+#include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct sqlite3;
+
+// The message of a task that must fail; a test failure when it succeeds.
+template <typename T> std::string failureOf(QCoro::Task<T> task)
+{
+    try {
+        runTask(std::move(task));
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "the call did not fail";
+    return {};
+}
+
+inline QString toBase64Url(const QByteArray &data)
+{
+    return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding));
+}
 
 // AppPaths whose database folder is chosen by the test, so several scopes (runs of the program)
 // can share one database file.

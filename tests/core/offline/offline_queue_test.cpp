@@ -14,17 +14,6 @@ namespace
 
 using json = nlohmann::ordered_json;
 
-template <typename T> std::string failureOf(QCoro::Task<T> task)
-{
-    try {
-        runTask(std::move(task));
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    ADD_FAILURE() << "the call did not fail";
-    return {};
-}
-
 class QueueTest : public ::testing::Test
 {
 protected:

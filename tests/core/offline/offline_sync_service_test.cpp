@@ -37,11 +37,6 @@ std::string orderJson(const std::string &receiptId)
            R"("tax_amount":0.9,"total":9.9})";
 }
 
-QString toBase64Url(const QByteArray &data)
-{
-    return QString::fromLatin1(data.toBase64(QByteArray::Base64UrlEncoding));
-}
-
 // The sealed text with one character of its tag changed.
 QString tampered(const QString &sealed)
 {

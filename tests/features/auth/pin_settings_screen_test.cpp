@@ -73,7 +73,7 @@ ApplicationWindow {
 }
 )";
 
-Member member(const char *userId, const char *role)
+Member screenMember(const char *userId, const char *role)
 {
     return auth::readMember(ordered_json{
         {"user_id", userId}, {"display_name", userId}, {"role", role}, {"status", "active"}});
@@ -94,7 +94,7 @@ protected:
     void signIn(const char *email, const char *userId, const char *role)
     {
         const std::string token = sharedBackoffice().issueToken(email, "str_downtown");
-        scope.get<CachedMembersNotifier>().set({member(userId, role)});
+        scope.get<CachedMembersNotifier>().set({screenMember(userId, role)});
         scope.get<ApiSessionNotifier>().set(
             ApiSession(QString::fromStdString(token), QString::fromLatin1(userId),
                        QStringLiteral("tnt_vidivo_demo"), QStringLiteral("cmp_vidivo_retail"),
@@ -307,7 +307,7 @@ TEST_F(PinSettingsScreenTest, PolicyRowOnlyForManagers)
     ASSERT_TRUE(waitUntil([this] { return dialogClosed(); }));
 
     // The member list reloads with a new role: the row follows.
-    scope.get<CachedMembersNotifier>().set({member("usr_cashier", "admin")});
+    scope.get<CachedMembersNotifier>().set({screenMember("usr_cashier", "admin")});
     EXPECT_TRUE(row->isVisible());
     scope.get<ApiSessionNotifier>().set(std::nullopt);
     EXPECT_FALSE(row->isVisible());

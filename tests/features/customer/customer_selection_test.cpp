@@ -23,7 +23,7 @@ using nlohmann::ordered_json;
 namespace
 {
 
-constexpr const char *kCustomers = "/api/v1/pos/customers";
+constexpr const char *kCustomerList = "/api/v1/pos/customers";
 
 int requestsTo(const char *method, const char *path)
 {
@@ -96,19 +96,19 @@ TEST_F(CustomerSelectionTest, RowsFollowTheSearchGroupsAndTheAttachedMember)
     EXPECT_FALSE(c->hasAttachedCustomer());
 
     // Every keystroke asks for its own text.
-    const int before = requestsTo("GET", kCustomers);
+    const int before = requestsTo("GET", kCustomerList);
     for (const char *text : {"c", "ch", "chl"})
         c->setSearchText(QString::fromLatin1(text));
     ASSERT_TRUE(waitUntil([&] { return !c->loading() && c->rows().size() == 1; }));
     EXPECT_EQ(c->rows()[0].name, "Chloe Park");
-    EXPECT_TRUE(waitUntil([&] { return requestsTo("GET", kCustomers) == before + 3; }))
-        << requestsTo("GET", kCustomers) - before;
+    EXPECT_TRUE(waitUntil([&] { return requestsTo("GET", kCustomerList) == before + 3; }))
+        << requestsTo("GET", kCustomerList) - before;
 
     c->setSearchText(QStringLiteral("zzz"));
     ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     EXPECT_TRUE(c->empty());
 
-    sharedBackoffice().forceReply(kCustomers, 500,
+    sharedBackoffice().forceReply(kCustomerList, 500,
                                   R"({"error":{"code":"DOWN","message":"Try later."}})");
     c->setSearchText(QStringLiteral("broken"));
     ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
@@ -175,10 +175,10 @@ TEST_F(CustomerSelectionTest, RegisteringAttachesOnlyOnCreatedOrOk)
     // A blank name is refused before anything is sent.
     runTask(c->registerCustomer({.name = "   "}));
     EXPECT_EQ(c->nameError(), "Name is required");
-    EXPECT_EQ(requestsTo("POST", kCustomers), 0);
+    EXPECT_EQ(requestsTo("POST", kCustomerList), 0);
 
     // Created (201): the search entry is loaded again, the member attached with the discount.
-    const int listsBefore = requestsTo("GET", kCustomers);
+    const int listsBefore = requestsTo("GET", kCustomerList);
     runTask(c->registerCustomer({.name = " Zoe Quinn ",
                                  .phone = " ",
                                  .memberCode = "MBR-2001",
@@ -189,7 +189,7 @@ TEST_F(CustomerSelectionTest, RegisteringAttachesOnlyOnCreatedOrOk)
     EXPECT_FALSE(c->createMode());
     std::string body;
     for (const auto &r : sharedBackoffice().requests()) {
-        if (r.method == "POST" && r.path == kCustomers)
+        if (r.method == "POST" && r.path == kCustomerList)
             body = r.body;
     }
     EXPECT_EQ(body, R"({"group_id":"grp_vip","name":"Zoe Quinn","phone":null,"email":null,)"
@@ -201,7 +201,7 @@ TEST_F(CustomerSelectionTest, RegisteringAttachesOnlyOnCreatedOrOk)
     EXPECT_EQ(bar().text(), "Member \"Zoe Quinn\" registered and attached!");
     EXPECT_TRUE(bar().isSuccess());
     ASSERT_TRUE(waitUntil([&] { return !c->loading() && !c->rows().isEmpty(); }));
-    EXPECT_EQ(requestsTo("GET", kCustomers), listsBefore + 1);
+    EXPECT_EQ(requestsTo("GET", kCustomerList), listsBefore + 1);
     EXPECT_EQ(c->rows()[0].name, "Zoe Quinn");
 
     // The group named by the answer decides; one that is not loaded gives none 0.
@@ -209,7 +209,7 @@ TEST_F(CustomerSelectionTest, RegisteringAttachesOnlyOnCreatedOrOk)
     tabs().setDiscountType(DiscountType::cash);
     tabs().setDiscountValue(3);
     sharedBackoffice().forceReply(
-        kCustomers, 200,
+        kCustomerList, 200,
         R"({"id":"cus_x","tenant_id":"tnt_vidivo_demo","group_id":"grp_gone","name":"Yan"})");
     runTask(c->registerCustomer({.name = "Yan", .groupId = QStringLiteral("grp_vip")}));
     ASSERT_TRUE(tab().selectedCustomer().has_value());
@@ -222,7 +222,7 @@ TEST_F(CustomerSelectionTest, RegisteringAttachesOnlyOnCreatedOrOk)
     tabs().setAttachedCustomer(tab().id());
     c->setCreateMode(true);
     bar().dismiss();
-    sharedBackoffice().forceReply(kCustomers, 204, "");
+    sharedBackoffice().forceReply(kCustomerList, 204, "");
     runTask(c->registerCustomer({.name = "Xia"}));
     EXPECT_EQ(closes.count(), 2);
     EXPECT_TRUE(c->createMode());
@@ -249,8 +249,9 @@ TEST_F(CustomerSelectionTest, FailuresShowANoticeAndKeepTheForm)
         {"taken member code", [] {}, // the seed's code
          QStringLiteral("Failed to save customer: Another member already has this code.")},
         {"unreadable answer",
-         [] { sharedBackoffice().forceReply(kCustomers, 201, R"({"name":"No id"})"); }, QString()},
-        {"connection dropped", [] { sharedBackoffice().dropConnections(kCustomers, true); },
+         [] { sharedBackoffice().forceReply(kCustomerList, 201, R"({"name":"No id"})"); },
+         QString()},
+        {"connection dropped", [] { sharedBackoffice().dropConnections(kCustomerList, true); },
          QString()},
     };
     for (const Case &k : cases) {
@@ -276,7 +277,7 @@ TEST_F(CustomerSelectionTest, FailuresShowANoticeAndKeepTheForm)
     bar().dismiss();
     sharedBackoffice().clearRequests();
     runTask(c->registerCustomer({.name = "Nobody"}));
-    EXPECT_EQ(requestsTo("POST", kCustomers), 0);
+    EXPECT_EQ(requestsTo("POST", kCustomerList), 0);
     EXPECT_FALSE(bar().shown());
 }
 
@@ -286,19 +287,19 @@ TEST_F(CustomerSelectionTest, ASecondSaveWhileTheFirstRunsSendsNothing)
     auto c = picker();
     c->setCreateMode(true);
     QSignalSpy closes(c.get(), &CustomerSelectionController::closeRequested);
-    sharedBackoffice().setLatency(kCustomers, 200ms);
+    sharedBackoffice().setLatency(kCustomerList, 200ms);
     // Two clicks on "Register & Save" in a row.
     c->saveCustomer(QStringLiteral("Ivo Twice"), {}, {}, {}, 0);
     EXPECT_TRUE(c->saving());
     c->saveCustomer(QStringLiteral("Ivo Twice"), {}, {}, {}, 0);
     ASSERT_TRUE(waitUntil([&] { return closes.count() == 1; }));
     QTest::qWait(300);
-    EXPECT_EQ(requestsTo("POST", kCustomers), 1) << "one member, not two";
+    EXPECT_EQ(requestsTo("POST", kCustomerList), 1) << "one member, not two";
     EXPECT_FALSE(c->saving());
 }
 
 // The dialog in a window, driven with the mouse and keys.
-constexpr const char *kDialogHost = R"(
+constexpr const char *kSelectionDialogHost = R"(
 import QtQuick
 import QtQuick.Controls.Material
 import Vidivo
@@ -342,7 +343,7 @@ protected:
 TEST_F(CustomerSelectionDialogTest, SearchAttachDetachAndRegister)
 {
     signIn();
-    ASSERT_TRUE(load(kDialogHost));
+    ASSERT_TRUE(load(kSelectionDialogHost));
     open();
     EXPECT_EQ(find("customerDetach")->isVisible(), false) << "nobody attached yet";
     ASSERT_TRUE(waitUntil([this] { return find("customerRow_cus_0001") != nullptr; }));
@@ -399,13 +400,13 @@ TEST_F(CustomerSelectionDialogTest, OutsideTextIsPlain)
     FetchProbe probe;
     tabs().setAttachedCustomer(tab().id());
     sharedBackoffice().forceReply(
-        kCustomers, 200,
+        kCustomerList, 200,
         ordered_json::array({ordered_json{{"id", "cus_html"},
                                           {"tenant_id", "tnt_vidivo_demo"},
                                           {"group_id", nullptr},
                                           {"name", probe.html().toStdString()}}})
             .dump());
-    ASSERT_TRUE(load(kDialogHost));
+    ASSERT_TRUE(load(kSelectionDialogHost));
     open();
     ASSERT_TRUE(waitUntil([this] { return find("customerRowName_cus_html") != nullptr; }));
     EXPECT_TRUE(drawsLiterally(find("customerRowName_cus_html"), probe.html()));

@@ -6,7 +6,8 @@
 namespace
 {
 
-Product product(const QString &id, qint64 stock, QStringList sizes = {}, QStringList colors = {})
+Product stockedProduct(const QString &id, qint64 stock, QStringList sizes = {},
+                       QStringList colors = {})
 {
     return Product({.id = id,
                     .name = id,
@@ -53,12 +54,12 @@ TEST(OrderTabRules, AddItemMergesWithinStockAndPicksFirstOptions)
         QList<qint64> expected;
     };
     const Row rows[] = {
-        {"merges plain lines", product("p", 5), 3, {3}},
-        {"stops at the stock", product("p", 2), 4, {2}},
-        {"no line without stock", product("p", 0), 1, {}},
-        {"negative stock adds nothing", product("p", -3), 2, {}},
+        {"merges plain lines", stockedProduct("p", 5), 3, {3}},
+        {"stops at the stock", stockedProduct("p", 2), 4, {2}},
+        {"no line without stock", stockedProduct("p", 0), 1, {}},
+        {"negative stock adds nothing", stockedProduct("p", -3), 2, {}},
         // A line with options is never merged into: each add appends a new one.
-        {"options keep lines apart", product("p", 9, {"S", "M"}), 2, {1, 1}},
+        {"options keep lines apart", stockedProduct("p", 9, {"S", "M"}), 2, {1, 1}},
     };
     for (const Row &row : rows) {
         OrderTabsState state = tabrules::initial();
@@ -68,7 +69,7 @@ TEST(OrderTabRules, AddItemMergesWithinStockAndPicksFirstOptions)
     }
 
     const OrderTabsState withOptions =
-        tabrules::addItem(tabrules::initial(), product("p", 9, {"S", "M"}, {"Red", "Blue"}));
+        tabrules::addItem(tabrules::initial(), stockedProduct("p", 9, {"S", "M"}, {"Red", "Blue"}));
     ASSERT_EQ(cart(withOptions).size(), 1);
     EXPECT_EQ(cart(withOptions).first().selectedSize(), QStringLiteral("S"));
     EXPECT_EQ(cart(withOptions).first().selectedColor(), QStringLiteral("Red"));
@@ -77,10 +78,10 @@ TEST(OrderTabRules, AddItemMergesWithinStockAndPicksFirstOptions)
 
 TEST(OrderTabRules, NothingToDoGivesTheSameState)
 {
-    const OrderTabsState start = tabrules::addItem(tabrules::initial(), product("p", 1));
-    const CartItem foreign({.product = product("p", 1), .quantity = 1});
+    const OrderTabsState start = tabrules::addItem(tabrules::initial(), stockedProduct("p", 1));
+    const CartItem foreign({.product = stockedProduct("p", 1), .quantity = 1});
     // Equal states are what lets the notifier publish nothing.
-    EXPECT_EQ(tabrules::addItem(start, product("p", 1)), start) << "stock reached";
+    EXPECT_EQ(tabrules::addItem(start, stockedProduct("p", 1)), start) << "stock reached";
     EXPECT_EQ(tabrules::removeItem(start, foreign), start) << "line found by identity only";
     EXPECT_EQ(tabrules::updateQuantity(start, foreign, 3), start);
     EXPECT_EQ(tabrules::renameTab(start, QStringLiteral("nope"), QStringLiteral("X")), start);
@@ -91,7 +92,7 @@ TEST(OrderTabRules, NothingToDoGivesTheSameState)
 
 TEST(OrderTabRules, QuantityIsCappedByStockAndBelowOneRemoves)
 {
-    const OrderTabsState start = tabrules::addItem(tabrules::initial(), product("p", 4));
+    const OrderTabsState start = tabrules::addItem(tabrules::initial(), stockedProduct("p", 4));
     const CartItem line = cart(start).first();
     EXPECT_EQ(quantities(tabrules::updateQuantity(start, line, 3)), QList<qint64>{3});
     EXPECT_EQ(quantities(tabrules::updateQuantity(start, line, 40)), QList<qint64>{4});
@@ -125,7 +126,7 @@ TEST(OrderTabRules, TabsKeepUniqueIdsAndCloseMovesTheSelection)
     EXPECT_EQ(ids(closed), (QStringList{"tab-1", "tab-7-2"}));
 
     // The only tab is cleared, not closed.
-    OrderTabsState single = tabrules::addItem(tabrules::initial(), product("p", 3));
+    OrderTabsState single = tabrules::addItem(tabrules::initial(), stockedProduct("p", 3));
     single = tabrules::closeTab(single, "tab-1");
     EXPECT_EQ(ids(single), QStringList{"tab-1"});
     EXPECT_TRUE(cart(single).isEmpty());

@@ -21,26 +21,11 @@ namespace
 constexpr const char *kCustomers = "/api/v1/pos/customers";
 constexpr const char *kGroups = "/api/v1/pos/customer-groups";
 
-devbo::DevBackoffice &bo()
-{
-    return sharedBackoffice();
-}
-
-std::vector<devbo::RecordedRequest> requests(const char *method, const std::string &path)
-{
-    std::vector<devbo::RecordedRequest> found;
-    for (const auto &r : bo().requests()) {
-        if (r.method == method && r.path == path)
-            found.push_back(r);
-    }
-    return found;
-}
-
 // The `q` of each customer list request, "-" for one without.
 QStringList searches()
 {
     QStringList qs;
-    for (const auto &r : requests("GET", kCustomers)) {
+    for (const auto &r : recordedRequests("GET", kCustomers)) {
         const auto q = r.query.find("q");
         qs.append(q == r.query.end() ? QStringLiteral("-") : QString::fromStdString(q->second));
     }
@@ -54,10 +39,11 @@ protected:
 
     void SetUp() override
     {
-        bo().reset();
+        sharedBackoffice().reset();
         useSharedBackoffice(scope);
         scope.get<ApiSessionNotifier>().set(
-            ApiSession(QString::fromStdString(bo().issueToken("owner@vidivo.test", "str_downtown")),
+            ApiSession(QString::fromStdString(
+                           sharedBackoffice().issueToken("owner@vidivo.test", "str_downtown")),
                        QStringLiteral("usr_owner"), QStringLiteral("tnt_vidivo_demo"),
                        QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
         ASSERT_TRUE(
@@ -123,7 +109,8 @@ TEST_F(ManageCustomersTest, SearchAsksForEveryKeystrokeAndSendsNoBlankQuery)
     ASSERT_TRUE(waitUntil([&] { return !c->customersLoading(); }));
     EXPECT_TRUE(c->customersEmpty());
 
-    bo().forceReply(kCustomers, 500, R"({"error":{"code":"DOWN","message":"Try later."}})");
+    sharedBackoffice().forceReply(kCustomers, 500,
+                                  R"({"error":{"code":"DOWN","message":"Try later."}})");
     c->setSearchText(QStringLiteral("broken"));
     ASSERT_TRUE(waitUntil([&] { return !c->customersLoading(); }));
     EXPECT_EQ(c->customersError(), "Error loading customers: Try later.");
@@ -140,7 +127,7 @@ TEST_F(ManageCustomersTest, CustomerFormSendsItsBodyAndReloadsTheSearch)
     EXPECT_TRUE(c->draftName().isEmpty());
     EXPECT_FALSE(runTask(c->submitCustomer({.name = "  "})));
     EXPECT_EQ(c->customerNameError(), "Name is required");
-    EXPECT_TRUE(requests("POST", kCustomers).empty());
+    EXPECT_TRUE(recordedRequests("POST", kCustomers).empty());
 
     c->editCustomer(rowOf(*c, "Ann Lee"));
     EXPECT_EQ(c->customerFormTitle(), "Edit Customer Account");
@@ -153,7 +140,7 @@ TEST_F(ManageCustomersTest, CustomerFormSendsItsBodyAndReloadsTheSearch)
     c->saveCustomer(c->draftName(), QString(), c->draftEmail(), c->draftMemberCode(),
                     c->draftNotes(), c->draftGroupIndex());
     ASSERT_TRUE(waitUntil([&] { return saved.count() == 1; }));
-    const auto patch = requests("PATCH", std::string(kCustomers) + "/cus_0001");
+    const auto patch = recordedRequests("PATCH", std::string(kCustomers) + "/cus_0001");
     ASSERT_EQ(patch.size(), 1u);
     EXPECT_EQ(patch[0].body, R"({"group_id":"grp_vip","name":"Ann Lee","phone":null,)"
                              R"("email":"ann.lee@example.test","member_code":"MBR-1001",)"
@@ -167,7 +154,7 @@ TEST_F(ManageCustomersTest, CustomerFormSendsItsBodyAndReloadsTheSearch)
     // A new member without a group.
     c->editCustomer(-1);
     EXPECT_TRUE(runTask(c->submitCustomer({.name = " Hana Sato ", .memberCode = "MBR-3001"})));
-    EXPECT_EQ(requests("POST", kCustomers).back().body,
+    EXPECT_EQ(recordedRequests("POST", kCustomers).back().body,
               R"({"group_id":null,"name":"Hana Sato","phone":null,"email":null,)"
               R"("member_code":"MBR-3001","notes":null})");
     EXPECT_EQ(saved.count(), 2);
@@ -208,11 +195,11 @@ TEST_F(ManageCustomersTest, GroupFormValidatesAndSendsNumbers)
         EXPECT_EQ(c->groupNameError(), k.nameError);
         EXPECT_EQ(c->groupValueError(), k.valueError);
     }
-    EXPECT_TRUE(requests("POST", kGroups).empty());
+    EXPECT_TRUE(recordedRequests("POST", kGroups).empty());
 
     c->saveGroup(QStringLiteral(" Gold "), 1, QStringLiteral("12.5"));
     ASSERT_TRUE(waitUntil([&] { return saved.count() == 1; }));
-    EXPECT_EQ(requests("POST", kGroups).back().body,
+    EXPECT_EQ(recordedRequests("POST", kGroups).back().body,
               R"({"name":"Gold","discount_type":"percentage","discount_value":12.5})");
     ASSERT_TRUE(waitUntil([&] { return c->groupRows().size() == 5; }))
         << "the groups are loaded again";
@@ -224,7 +211,7 @@ TEST_F(ManageCustomersTest, GroupFormValidatesAndSendsNumbers)
     EXPECT_EQ(c->groupFormTitle(), "Edit Customer Group");
     EXPECT_EQ(c->draftGroupName(), "VIP Members");
     EXPECT_EQ(c->draftValue(), "10.0");
-    bo().dropConnections(kGroups, true);
+    sharedBackoffice().dropConnections(kGroups, true);
     EXPECT_FALSE(runTask(c->submitGroup({"VIP", "cash", "5"})));
     EXPECT_TRUE(bar().isError());
     EXPECT_TRUE(bar().text().startsWith("Failed to save group: ")) << bar().text().toStdString();
@@ -239,12 +226,13 @@ TEST_F(ManageCustomersTest, DeletesReloadOrSayWhyNot)
     EXPECT_TRUE(runTask(c->removeGroup(QStringLiteral("grp_staff"))));
     ASSERT_TRUE(waitUntil([&] { return c->groupRows().size() == 3; }));
 
-    bo().forceReply(kCustomers, 404,
-                    R"({"error":{"code":"NOT_FOUND","message":"Customer cus_0003 not found."}})");
+    sharedBackoffice().forceReply(
+        kCustomers, 404,
+        R"({"error":{"code":"NOT_FOUND","message":"Customer cus_0003 not found."}})");
     EXPECT_FALSE(runTask(c->removeCustomer(QStringLiteral("cus_0003"))));
     EXPECT_EQ(bar().text(), "Delete failed: Customer cus_0003 not found.");
     EXPECT_TRUE(bar().isError());
-    bo().clearFaults();
+    sharedBackoffice().clearFaults();
     EXPECT_EQ(c->customerRows().size(), 6) << "the list stays as it was";
 }
 
@@ -345,7 +333,7 @@ TEST_F(ManageCustomersScreenTest, MembersTabSearchFormAndDelete)
     EXPECT_EQ(find<QObject>("customerFormGroup")->property("currentText").toString(), "Wholesale");
     click(find("customerFormCancel"));
     ASSERT_TRUE(waitUntil([this] { return !shown("customerFormDialog"); }));
-    EXPECT_TRUE(requests("PATCH", std::string(kCustomers) + "/cus_0003").empty());
+    EXPECT_TRUE(recordedRequests("PATCH", std::string(kCustomers) + "/cus_0003").empty());
 
     // Deleting asks first; "Cancel" sends nothing.
     click(find("managedCustomerDelete_cus_0004"));
@@ -357,12 +345,12 @@ TEST_F(ManageCustomersScreenTest, MembersTabSearchFormAndDelete)
     shoot(QStringLiteral("manage_customers_delete_600x900"));
     click(find("manageConfirmCancel"));
     ASSERT_TRUE(waitUntil([this] { return !shown("manageConfirmDelete"); }));
-    EXPECT_TRUE(requests("DELETE", std::string(kCustomers) + "/cus_0004").empty());
+    EXPECT_TRUE(recordedRequests("DELETE", std::string(kCustomers) + "/cus_0004").empty());
     click(find("managedCustomerDelete_cus_0004"));
     ASSERT_TRUE(waitUntil([this] { return shown("manageConfirmDelete"); }));
     click(find("manageConfirmDelete"));
     ASSERT_TRUE(waitUntil([this] { return find("managedCustomer_cus_0004") == nullptr; }));
-    EXPECT_EQ(requests("DELETE", std::string(kCustomers) + "/cus_0004").size(), 1u);
+    EXPECT_EQ(recordedRequests("DELETE", std::string(kCustomers) + "/cus_0004").size(), 1u);
 
     // The confirmation's overlay takes clicks until its exit transition is over.
     ASSERT_TRUE(waitUntil([this] { return !shown("manageConfirmDelete"); }));
@@ -399,7 +387,7 @@ TEST_F(ManageCustomersScreenTest, GroupsTabFormAndDelete)
     QTest::keyClick(window(), Qt::Key_Backspace);
     click(find("groupFormSave"));
     ASSERT_TRUE(waitUntil([this] { return !shown("groupFormDialog"); }));
-    EXPECT_EQ(requests("PATCH", std::string(kGroups) + "/grp_vip").back().body,
+    EXPECT_EQ(recordedRequests("PATCH", std::string(kGroups) + "/grp_vip").back().body,
               R"({"name":"VIP Members","discount_type":"percentage","discount_value":1.0})");
     ASSERT_TRUE(waitUntil([this] {
         return textOf("managedGroupDiscount_grp_vip") == "Default Group Discount: 1% Off";
@@ -407,7 +395,8 @@ TEST_F(ManageCustomersScreenTest, GroupsTabFormAndDelete)
 
     // A refused delete leaves the row with a red notice.
     resize(600, 900);
-    bo().forceReply(kGroups, 500, R"({"error":{"code":"DOWN","message":"Try later."}})");
+    sharedBackoffice().forceReply(kGroups, 500,
+                                  R"({"error":{"code":"DOWN","message":"Try later."}})");
     click(find("managedGroupDelete_grp_staff"));
     ASSERT_TRUE(waitUntil([this] { return shown("manageConfirmDelete"); }));
     EXPECT_EQ(textOf("manageConfirmTitle"), "Delete Customer Group?");
@@ -421,13 +410,14 @@ TEST_F(ManageCustomersScreenTest, GroupsTabFormAndDelete)
 TEST_F(ManageCustomersScreenTest, ServerTextIsPlain)
 {
     FetchProbe probe;
-    bo().forceReply(kCustomers, 200,
-                    ordered_json::array({ordered_json{{"id", "cus_html"},
-                                                      {"tenant_id", "tnt_vidivo_demo"},
-                                                      {"group_id", nullptr},
-                                                      {"name", probe.html().toStdString()},
-                                                      {"notes", probe.html().toStdString()}}})
-                        .dump());
+    sharedBackoffice().forceReply(
+        kCustomers, 200,
+        ordered_json::array({ordered_json{{"id", "cus_html"},
+                                          {"tenant_id", "tnt_vidivo_demo"},
+                                          {"group_id", nullptr},
+                                          {"name", probe.html().toStdString()},
+                                          {"notes", probe.html().toStdString()}}})
+            .dump());
     ASSERT_TRUE(load(kPageHost));
     ASSERT_TRUE(waitUntil([this] { return find("managedCustomerName_cus_html") != nullptr; }));
     EXPECT_TRUE(drawsLiterally(find("managedCustomerName_cus_html"), probe.html()));

@@ -18,16 +18,11 @@ namespace
 
 constexpr const char *kPromotions = "/api/v1/pos/promotions";
 
-devbo::DevBackoffice &bo()
-{
-    return sharedBackoffice();
-}
-
 // The last request with `method` whose path starts with `path`.
 std::optional<devbo::RecordedRequest> lastRequest(const char *method, const std::string &path)
 {
     std::optional<devbo::RecordedRequest> found;
-    for (const auto &r : bo().requests()) {
+    for (const auto &r : sharedBackoffice().requests()) {
         if (r.method == method && r.path == path)
             found = r;
     }
@@ -39,11 +34,12 @@ class ManagementProvidersTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        bo().reset();
+        sharedBackoffice().reset();
         fakes = installFakePlatform(scope);
         useSharedBackoffice(scope);
         scope.get<ApiSessionNotifier>().set(
-            ApiSession(QString::fromStdString(bo().issueToken("owner@vidivo.test", "str_downtown")),
+            ApiSession(QString::fromStdString(
+                           sharedBackoffice().issueToken("owner@vidivo.test", "str_downtown")),
                        QStringLiteral("usr_owner"), QStringLiteral("tnt_vidivo_demo"),
                        QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
     }
@@ -89,11 +85,11 @@ TEST_F(ManagementProvidersTest, PromotionListFollowsTheStoreAndFailsToEmpty)
     };
     for (const Case &k : failures) {
         SCOPED_TRACE(k.name);
-        bo().forceReply(kPromotions, k.status, k.body);
+        sharedBackoffice().forceReply(kPromotions, k.status, k.body);
         EXPECT_TRUE(reloadedIds().isEmpty());
         EXPECT_FALSE(promotions().state().hasError()) << "a failure is an empty list";
     }
-    bo().clearFaults();
+    sharedBackoffice().clearFaults();
 
     scope.get<ApiSessionNotifier>().set(std::nullopt);
     EXPECT_TRUE(promotions().promotions().isEmpty());
@@ -110,9 +106,9 @@ TEST_F(ManagementProvidersTest, PromotionCreateIsDoneOnlyOn201AndDeleteReportsRe
     EXPECT_EQ(lastRequest("POST", kPromotions)->body, body.dump());
     EXPECT_EQ(reloadedIds().size(), 7);
 
-    bo().forceReply(kPromotions, 200, R"({"id":"x"})");
+    sharedBackoffice().forceReply(kPromotions, 200, R"({"id":"x"})");
     EXPECT_FALSE(runTask(promotions().create(body))) << "200 is not a create";
-    bo().clearFaults();
+    sharedBackoffice().clearFaults();
 
     try {
         runTask(promotions().create({{"name", ""}}));
@@ -150,7 +146,7 @@ TEST_F(ManagementProvidersTest, CustomerAndGroupWritesUseTheirVerbsAndPaths)
     EXPECT_TRUE(lastRequest("PATCH", "/api/v1/pos/customer-groups/grp_vip").has_value());
     runTask(groups.remove(QStringLiteral("grp_staff")));
     EXPECT_TRUE(lastRequest("DELETE", "/api/v1/pos/customer-groups/grp_staff").has_value());
-    bo().dropConnections("/api/v1/pos/customer-groups", true);
+    sharedBackoffice().dropConnections("/api/v1/pos/customer-groups", true);
     EXPECT_THROW(runTask(groups.save(std::nullopt, {{"name", "X"}})), ApiException);
 }
 

@@ -21,21 +21,6 @@ namespace
 
 constexpr const char *kPromotions = "/api/v1/pos/promotions";
 
-devbo::DevBackoffice &bo()
-{
-    return sharedBackoffice();
-}
-
-std::vector<devbo::RecordedRequest> requests(const char *method, const std::string &path)
-{
-    std::vector<devbo::RecordedRequest> found;
-    for (const auto &r : bo().requests()) {
-        if (r.method == method && r.path == path)
-            found.push_back(r);
-    }
-    return found;
-}
-
 // Eight rules: three of the store, five templates.
 std::string eightRules()
 {
@@ -61,10 +46,11 @@ protected:
 
     void SetUp() override
     {
-        bo().reset();
+        sharedBackoffice().reset();
         useSharedBackoffice(scope);
         scope.get<ApiSessionNotifier>().set(
-            ApiSession(QString::fromStdString(bo().issueToken("owner@vidivo.test", "str_downtown")),
+            ApiSession(QString::fromStdString(
+                           sharedBackoffice().issueToken("owner@vidivo.test", "str_downtown")),
                        QStringLiteral("usr_owner"), QStringLiteral("tnt_vidivo_demo"),
                        QStringLiteral("cmp_vidivo_retail"), QStringLiteral("str_downtown")));
     }
@@ -89,7 +75,7 @@ protected:
 
 TEST_F(PromotionsTest, CardListsFiveRowsAndDeletesOnlyLocalRules)
 {
-    bo().forceReply(kPromotions, 200, eightRules());
+    sharedBackoffice().forceReply(kPromotions, 200, eightRules());
     auto c = card();
     EXPECT_EQ(c->subtitle(), "8 rules active or configured");
     ASSERT_EQ(c->rows().size(), 5);
@@ -101,8 +87,8 @@ TEST_F(PromotionsTest, CardListsFiveRowsAndDeletesOnlyLocalRules)
 
     // A template is never sent for deletion.
     EXPECT_FALSE(runTask(c->remove(1)));
-    EXPECT_TRUE(requests("DELETE", std::string(kPromotions) + "/prm_2").empty());
-    bo().clearFaults();
+    EXPECT_TRUE(recordedRequests("DELETE", std::string(kPromotions) + "/prm_2").empty());
+    sharedBackoffice().clearFaults();
 
     // The seed of the store: four templates, two local rules.
     c->reload();
@@ -112,8 +98,8 @@ TEST_F(PromotionsTest, CardListsFiveRowsAndDeletesOnlyLocalRules)
     ASSERT_TRUE(waitUntil([&] { return !c->loading() && c->rows()[4].id == "prm_dtn_tee"; }));
     EXPECT_EQ(c->subtitle(), "5 rules active or configured");
 
-    bo().forceReply(std::string(kPromotions) + "/prm_dtn_tee", 500,
-                    R"({"error":{"code":"DOWN","message":"Try later."}})");
+    sharedBackoffice().forceReply(std::string(kPromotions) + "/prm_dtn_tee", 500,
+                                  R"({"error":{"code":"DOWN","message":"Try later."}})");
     EXPECT_FALSE(runTask(c->remove(4)));
     EXPECT_TRUE(bar().isError());
     EXPECT_EQ(bar().text(), "Delete failed: Try later.");
@@ -121,9 +107,9 @@ TEST_F(PromotionsTest, CardListsFiveRowsAndDeletesOnlyLocalRules)
 
     // A list of the wrong shape counts no rules and says nothing.
     bar().dismiss();
-    bo().forceReply(kPromotions, 200,
-                    R"([{"id":"x","name":"X","promo_type":"bogo","value":1,)"
-                    R"("target_value":3}])");
+    sharedBackoffice().forceReply(kPromotions, 200,
+                                  R"([{"id":"x","name":"X","promo_type":"bogo","value":1,)"
+                                  R"("target_value":3}])");
     c->reload();
     ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
     EXPECT_TRUE(c->rows().isEmpty());
@@ -143,7 +129,7 @@ TEST_F(PromotionsTest, CreateSendsTheChosenFieldsAndCompletesOnlyOn201)
     EXPECT_FALSE(runTask(c->submit({}, {}, QStringLiteral("x"), {}, {})));
     EXPECT_EQ(c->nameError(), "Name is required");
     EXPECT_EQ(c->valueError(), "Must be a valid number");
-    EXPECT_TRUE(requests("POST", kPromotions).empty());
+    EXPECT_TRUE(recordedRequests("POST", kPromotions).empty());
 
     // BOGO after a typed value, Friday then Monday, a start time of 09:05.
     c->setTypeIndex(2);
@@ -161,7 +147,7 @@ TEST_F(PromotionsTest, CreateSendsTheChosenFieldsAndCompletesOnlyOn201)
     EXPECT_TRUE(runTask(c->submit(QStringLiteral(" Bakery BOGO "), {}, QStringLiteral("10"),
                                   QStringLiteral("Bakery"), {})));
     EXPECT_EQ(created.count(), 1);
-    EXPECT_EQ(requests("POST", kPromotions).back().body,
+    EXPECT_EQ(recordedRequests("POST", kPromotions).back().body,
               R"({"name":"Bakery BOGO","description":null,"promo_type":"bogo","value":null,)"
               R"("applies_to":"category","target_value":"Bakery","min_order_amount":null,)"
               R"("start_time":"09:05","end_time":null,"days_of_week":"5,1"})");
@@ -170,12 +156,12 @@ TEST_F(PromotionsTest, CreateSendsTheChosenFieldsAndCompletesOnlyOn201)
     c->reset();
     EXPECT_FALSE(c->hasTime());
     EXPECT_TRUE(c->chosenDays().isEmpty());
-    bo().forceReply(kPromotions, 200, R"({"id":"x"})");
+    sharedBackoffice().forceReply(kPromotions, 200, R"({"id":"x"})");
     EXPECT_FALSE(runTask(c->submit(QStringLiteral("A"), {}, QStringLiteral("5"), {}, {})));
     EXPECT_FALSE(bar().shown());
     EXPECT_FALSE(c->creating()->working());
-    bo().forceReply(kPromotions, 422,
-                    R"({"error":{"code":"STORE_REQUIRED","message":"Choose a store."}})");
+    sharedBackoffice().forceReply(
+        kPromotions, 422, R"({"error":{"code":"STORE_REQUIRED","message":"Choose a store."}})");
     EXPECT_FALSE(runTask(c->submit(QStringLiteral("A"), {}, QStringLiteral("5"), {}, {})));
     EXPECT_EQ(bar().text(), "Failed to create promotion: Choose a store.");
     EXPECT_TRUE(bar().isError());
@@ -287,7 +273,7 @@ TEST_F(PromotionsCardScreenTest, RowsDeleteAndCreate)
 
     click(find("promotionCreate"));
     ASSERT_TRUE(waitUntil([this] { return !shown("createPromotionDialog"); }));
-    const auto body = ordered_json::parse(requests("POST", kPromotions).back().body);
+    const auto body = ordered_json::parse(recordedRequests("POST", kPromotions).back().body);
     EXPECT_EQ(body["value"], 15.0);
     EXPECT_EQ(body["applies_to"], "product");
     EXPECT_EQ(body["target_value"], "prd_001");
@@ -300,12 +286,13 @@ TEST_F(PromotionsCardScreenTest, RowsDeleteAndCreate)
 TEST_F(PromotionsCardScreenTest, ServerTextIsPlain)
 {
     FetchProbe probe;
-    bo().forceReply(kPromotions, 200,
-                    ordered_json::array({ordered_json{{"id", "prm_html"},
-                                                      {"name", probe.html().toStdString()},
-                                                      {"description", probe.html().toStdString()},
-                                                      {"promo_type", "bogo"}}})
-                        .dump());
+    sharedBackoffice().forceReply(
+        kPromotions, 200,
+        ordered_json::array({ordered_json{{"id", "prm_html"},
+                                          {"name", probe.html().toStdString()},
+                                          {"description", probe.html().toStdString()},
+                                          {"promo_type", "bogo"}}})
+            .dump());
     ASSERT_TRUE(load(kCardHost));
     ASSERT_TRUE(waitUntil([this] { return find("promotionName_prm_html") != nullptr; }));
     EXPECT_TRUE(drawsLiterally(find("promotionName_prm_html"), probe.html()));
