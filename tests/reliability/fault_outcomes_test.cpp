@@ -177,8 +177,7 @@ protected:
     void onRegisterConnection(std::string sql)
     {
         runTask(queue().database());
-        auto job =
-            queue().worker().run<void>([sql](SqliteConnection &db) { db.exec(sql); });
+        auto job = queue().worker().run<void>([sql](SqliteConnection &db) { db.exec(sql); });
         runTask(std::move(job));
     }
 
@@ -506,17 +505,17 @@ protected:
     // Queues a sale of one loaf (a body the back office takes) as an earlier version did.
     QString queueSale(int second)
     {
-        OrderTab queued = OrderTab({.id = QStringLiteral("queued-%1").arg(second),
-                                    .name = QStringLiteral("Queued"),
-                                    .cartItems = {CartItem({.product = product(QStringLiteral(
-                                                                "Sourdough Loaf")),
-                                                            .quantity = 1})}});
-        const Order order = Order::fromTab(
-            queued, QDateTime(QDate(2026, 1, 14), QTime(17, 0, second)))
-                                .copyWith({.paymentMethod = QStringLiteral("cash")});
-        const QString sealed = SealedEnvelope::seal(
-            deviceKey, QByteArray(SealedEnvelope::kNonceSize, char(second)),
-            QString::fromStdString(orderToCheckoutPayload(order).dump()));
+        OrderTab queued =
+            OrderTab({.id = QStringLiteral("queued-%1").arg(second),
+                      .name = QStringLiteral("Queued"),
+                      .cartItems = {CartItem(
+                          {.product = product(QStringLiteral("Sourdough Loaf")), .quantity = 1})}});
+        const Order order =
+            Order::fromTab(queued, QDateTime(QDate(2026, 1, 14), QTime(17, 0, second)))
+                .copyWith({.paymentMethod = QStringLiteral("cash")});
+        const QString sealed =
+            SealedEnvelope::seal(deviceKey, QByteArray(SealedEnvelope::kNonceSize, char(second)),
+                                 QString::fromStdString(orderToCheckoutPayload(order).dump()));
         const std::string id = order.id().toStdString();
         const std::string text = sealed.toStdString();
         const std::string at = "2026-01-14T17:00:" + std::to_string(10 + second) + ".000";
