@@ -232,7 +232,6 @@ TEST_F(FaultTest, BackOfficeFaultsKeepTheOrderOpenAndTheRetrySellsOnce)
         tabs().addTab();
         const QString tabId = fillCart();
         const QList<CartItem> lines = tab(tabId)->cartItems();
-        const QList<Order> historyBefore = scope.get<OrderHistoryNotifier>().state();
 
         CheckoutController c;
         c.attach(scope);
@@ -249,7 +248,12 @@ TEST_F(FaultTest, BackOfficeFaultsKeepTheOrderOpenAndTheRetrySellsOnce)
         EXPECT_FALSE(c.processing()) << "the cashier may confirm again";
         ASSERT_NE(tab(tabId), nullptr) << "the tab stays";
         EXPECT_EQ(tab(tabId)->cartItems(), lines) << "with the same lines";
-        EXPECT_EQ(scope.get<OrderHistoryNotifier>().state(), historyBefore);
+        // Not in the history (the list reloads in the background after the previous row's sale;
+        // where the back office did record the attempt, that reload may rightly show it).
+        if (row.recordedByTheFailedAttempt == 0) {
+            for (const Order &o : scope.get<OrderHistoryNotifier>().state())
+                EXPECT_NE(o.id(), receiptId);
+        }
 
         bo().refuseAll(false);
         bo().clearFaults();
