@@ -21,7 +21,8 @@ public:
         stall->setInterval(stallLimit);
         connect(socket, &QAbstractSocket::stateChanged, this, &TcpSend::woke);
         connect(socket, &QAbstractSocket::errorOccurred, this, &TcpSend::woke);
-        connect(socket, &QIODevice::bytesWritten, this, [this] {
+        connect(socket, &QIODevice::bytesWritten, this, [this](qint64 count) {
+            taken += count;
             if (stall->isActive())
                 stall->start(); // progress: the limit counts from the last byte taken
             Q_EMIT woke();
@@ -35,6 +36,7 @@ public:
     QTcpSocket *socket;
     QTimer *stall;
     bool stalled = false;
+    qint64 taken = 0; // bytes the operating system accepted for the printer
 
 Q_SIGNALS:
     void woke();
@@ -112,6 +114,14 @@ QCoro::Task<> QtTcpPrinterLink::send(QString host, int port, QByteArray bytes)
                      .arg(send->stall->interval() / 1000.0));
         if (!co_await nextEvent(send))
             fail(gone);
+    }
+    // A printer that drops the line mid-job ends the connection, and Qt discards what it had not
+    // yet handed over: the write buffer is empty, but the job was cut.
+    if (send->taken < bytes.size()) {
+        const QString reason = send->socket->error() != QAbstractSocket::UnknownSocketError
+                                   ? socketError(*send->socket)
+                                   : gone;
+        fail(reason);
     }
 
     send->socket->disconnectFromHost();
