@@ -142,6 +142,19 @@ protected:
 
     // Three lines of the two best-stocked products on the selected tab (the back office's stock
     // falls with every sale, and a product out of stock is not added); returns the tab's id.
+    // Confirms the payment of the active tab and returns the sale it completed (an empty order,
+    // and a failure, when none completed).
+    Order confirmPayment()
+    {
+        CheckoutController c;
+        c.attach(scope);
+        QSignalSpy completed(&c, &CheckoutController::saleCompleted);
+        c.begin();
+        runTask(c.processPayment());
+        EXPECT_EQ(completed.size(), 1) << "the sale completed";
+        return completed.isEmpty() ? Order() : completed[0][0].value<Order>();
+    }
+
     QString fillCart()
     {
         QList<Product> byStock = scope.get<ProductsNotifier>().state();
@@ -335,13 +348,7 @@ TEST_F(FaultTest, TheClockGoingBackAnHourDuringAShift)
     ASSERT_TRUE(runTask(shift.openShift(QStringLiteral("morning"), 100)));
     const auto sell = [&] {
         fillCart();
-        CheckoutController c;
-        c.attach(scope);
-        QSignalSpy completed(&c, &CheckoutController::saleCompleted);
-        c.begin();
-        runTask(c.processPayment());
-        EXPECT_EQ(completed.size(), 1);
-        return completed.isEmpty() ? Order() : completed[0][0].value<Order>();
+        return confirmPayment();
     };
 
     const Order before = sell();
@@ -405,14 +412,8 @@ TEST_F(CorruptDatabaseTest, TheRegisterSellsFromTheServersCatalogueAndLeavesTheF
     EXPECT_TRUE(log->joined().contains("file is not a database")) << log->joined().toStdString();
 
     const QString tabId = fillCart();
-    CheckoutController c;
-    c.attach(scope);
-    QSignalSpy completed(&c, &CheckoutController::saleCompleted);
-    c.begin();
-    runTask(c.processPayment());
-    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(serverSalesWith(confirmPayment().id()), 1);
     EXPECT_EQ(tab(tabId), nullptr);
-    EXPECT_EQ(serverSalesWith(completed[0][0].value<Order>().id()), 1);
 
     // Nothing shows queued orders the register cannot read, and the file is not replaced: what
     // it holds stays for whoever can repair it.
@@ -438,14 +439,8 @@ TEST_F(FaultTest, ADatabaseSpoiledMidRunKeepsTheCounterGoingAndIsRefusedAtTheNex
     runTask(scope.get<ProductsNotifier>().loadFromBackend());
     EXPECT_EQ(scope.get<ProductsNotifier>().state().size(), 60);
     const QString tabId = fillCart();
-    CheckoutController c;
-    c.attach(scope);
-    QSignalSpy completed(&c, &CheckoutController::saleCompleted);
-    c.begin();
-    runTask(c.processPayment());
-    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(serverSalesWith(confirmPayment().id()), 1);
     EXPECT_EQ(tab(tabId), nullptr);
-    EXPECT_EQ(serverSalesWith(completed[0][0].value<Order>().id()), 1);
 
     QTest::qWait(200); // the cache writes after the sale
     onRegisterConnection("PRAGMA wal_checkpoint(TRUNCATE)");
@@ -481,14 +476,8 @@ TEST_F(FaultTest, ADiskFullDuringTheCacheWriteKeepsTheEarlierCache)
     EXPECT_EQ(runTask(queue().getCachedProducts()), earlier) << "one transaction: all or nothing";
 
     const QString tabId = fillCart();
-    CheckoutController c;
-    c.attach(scope);
-    QSignalSpy completed(&c, &CheckoutController::saleCompleted);
-    c.begin();
-    runTask(c.processPayment());
-    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(serverSalesWith(confirmPayment().id()), 1);
     EXPECT_EQ(tab(tabId), nullptr);
-    EXPECT_EQ(serverSalesWith(completed[0][0].value<Order>().id()), 1);
 
     onRegisterConnection("PRAGMA max_page_count = 1073741823");
     runTask(scope.get<ProductsNotifier>().loadFromBackend());
@@ -564,12 +553,7 @@ TEST_F(QueuedOrdersTest, SecureStoreUnavailableHoldsTheQueueUntilItIsBack)
                                "to sync automatically.");
 
     const QString tabId = fillCart();
-    CheckoutController c;
-    c.attach(scope);
-    QSignalSpy completed(&c, &CheckoutController::saleCompleted);
-    c.begin();
-    runTask(c.processPayment());
-    ASSERT_EQ(completed.size(), 1) << "the counter does not need the secure store";
+    EXPECT_FALSE(confirmPayment().id().isEmpty()) << "the counter does not need the secure store";
     EXPECT_EQ(tab(tabId), nullptr);
 
     fakes.secureStore->failReads = false;
