@@ -447,6 +447,34 @@ TEST_F(DevBackofficeStore, RepeatedSaleIsKeptOnceButTheSameReceiptWithOtherConte
     EXPECT_EQ(history[0]["created_at"], "2026-03-06T21:00:00Z");
 }
 
+TEST_F(DevBackofficeStore, RepeatedSaleCountsAsARetryOnlyWhilePostsKeepComingWithinTenMinutes)
+{
+    BackofficeClient c = as("cashier@vidivo.test");
+    const auto count = [&] { return c.get("/api/v1/pos/orders").json().size(); };
+    const std::size_t before = count();
+    const Json body = sale("ORD-555002", "cash", {item("prd_017", "Espresso", "2.8000", 1)}, 2.8);
+    const auto postAt = [&](std::chrono::seconds after) {
+        server->setClock([after] { return kNow + after; });
+        return c.post("/api/v1/pos/orders", body);
+    };
+    const auto first = postAt(std::chrono::seconds(0));
+    ASSERT_EQ(first.status, 201);
+
+    // A register retrying every minute for half an hour still makes one sale.
+    for (int minute = 1; minute <= 30; ++minute) {
+        EXPECT_EQ(postAt(std::chrono::minutes(minute)).body, first.body) << minute;
+    }
+    EXPECT_EQ(count(), before + 1);
+
+    // The same receipt id and cart 1 000 s after the last post is the next sale whose millisecond
+    // count ends the same way.
+    const auto later = postAt(std::chrono::minutes(30) + std::chrono::seconds(1000));
+    EXPECT_EQ(later.status, 201);
+    EXPECT_NE(later.json()["id"], first.json()["id"]);
+    EXPECT_EQ(count(), before + 2);
+    server->setClock([] { return kNow; });
+}
+
 TEST_F(DevBackofficeStore, ApprovalsComeOnlyFromOwnerOrAdminPinsAndCoverOneAction)
 {
     BackofficeClient c = as("cashier@vidivo.test");

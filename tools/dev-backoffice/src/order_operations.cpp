@@ -97,9 +97,12 @@ ApiReply StoreOperations::postOrder(const ApiRequest &r, const CallerScope &c)
 
     // The same receipt id and the same body is the same sale posted again.
     const std::string key = requestKeyOf(*body);
-    for (const OrderRecord &o : state_.orders) {
+    const Time postedAt = now();
+    for (OrderRecord &o : state_.orders) {
         if (o.order["tenant_id"] == c.tenantId && o.order["store_id"] == store->id &&
-            o.order["receipt_id"] == receipt && o.requestKey == key) {
+            o.order["receipt_id"] == receipt && o.requestKey == key &&
+            postedAt - o.lastPosted < kRetryWindow && o.lastPosted - postedAt < kRetryWindow) {
+            o.lastPosted = postedAt;
             return ApiReply{201, o.firstReply, "application/json", nullptr};
         }
     }
@@ -167,7 +170,7 @@ ApiReply StoreOperations::postOrder(const ApiRequest &r, const CallerScope &c)
         }
     }
 
-    OrderRecord record{order, key, ApiReply::json(201, order).body};
+    OrderRecord record{order, key, ApiReply::json(201, order).body, postedAt};
     state_.orders.push_back(record);
     return ApiReply{201, record.firstReply, "application/json", nullptr};
 }

@@ -217,8 +217,12 @@ Json StoreOperations::toStateJson() const
 {
     Json orders = Json::array();
     for (const OrderRecord &o : state_.orders) {
-        orders.push_back(
-            {{"order", o.order}, {"key", o.requestKey}, {"first_reply", o.firstReply}});
+        orders.push_back({{"order", o.order},
+                          {"key", o.requestKey},
+                          {"first_reply", o.firstReply},
+                          {"last_posted_ms", std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                 o.lastPosted.time_since_epoch())
+                                                 .count()}});
     }
     Json balances = Json::array();
     for (const StockBalance &b : data_.balances) {
@@ -255,8 +259,13 @@ void StoreOperations::applyStateJson(const Json &s)
     };
     state_.orders.clear();
     for (const Json &o : s.value("orders", Json::array())) {
-        state_.orders.push_back(
-            {o.value("order", Json::object()), o.value("key", ""), o.value("first_reply", "")});
+        // A state file from before the retry window: its sales count as just posted.
+        const Time lastPosted =
+            o.contains("last_posted_ms")
+                ? Time{std::chrono::milliseconds{o.value("last_posted_ms", std::int64_t{0})}}
+                : now();
+        state_.orders.push_back({o.value("order", Json::object()), o.value("key", ""),
+                                 o.value("first_reply", ""), lastPosted});
     }
     state_.conflicts = list("conflicts");
     state_.refunds = list("refunds");

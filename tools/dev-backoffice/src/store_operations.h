@@ -5,6 +5,8 @@
 #include "store_clock.h"
 #include "workspace_data.h"
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,7 +39,14 @@ struct OrderRecord {
     Json order;
     std::string requestKey; // compact dump of the posted body, member order ignored
     std::string firstReply; // the 201 body the first post got
+    // When this sale was last posted. A register's receipt id comes round every 1 000 s, so the
+    // same id and body count as a retry only while posts keep coming within `kRetryWindow`.
+    std::chrono::system_clock::time_point lastPosted{};
 };
+
+// Longer than any register's retry back-off (at most a minute), shorter than the 1 000 s after
+// which a register's receipt id repeats.
+inline constexpr std::chrono::seconds kRetryWindow{600};
 
 // The store's trading data: sales, refunds, conflicts, approvals, promotions, customers, shifts,
 // notifications and update reports.
