@@ -38,7 +38,9 @@
 #include <link.h>
 #endif
 
+#ifdef VIDIVO_STATIC_QML_PLUGIN
 Q_IMPORT_QML_PLUGIN(VidivoPlugin)
+#endif
 
 namespace
 {

@@ -10,7 +10,9 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
 
+#ifdef VIDIVO_STATIC_QML_PLUGIN
 Q_IMPORT_QML_PLUGIN(VidivoPlugin)
+#endif
 
 namespace
 {
