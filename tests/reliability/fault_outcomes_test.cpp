@@ -140,8 +140,6 @@ protected:
         return {};
     }
 
-    // Three lines of the two best-stocked products on the selected tab (the back office's stock
-    // falls with every sale, and a product out of stock is not added); returns the tab's id.
     // Confirms the payment of the active tab and returns the sale it completed (an empty order,
     // and a failure, when none completed).
     Order confirmPayment()
@@ -155,6 +153,8 @@ protected:
         return completed.isEmpty() ? Order() : completed[0][0].value<Order>();
     }
 
+    // Three lines of the two best-stocked products on the selected tab (the back office's stock
+    // falls with every sale, and a product out of stock is not added); returns the tab's id.
     QString fillCart()
     {
         QList<Product> byStock = scope.get<ProductsNotifier>().state();

@@ -101,7 +101,7 @@ ApiReply StoreOperations::postOrder(const ApiRequest &r, const CallerScope &c)
     for (OrderRecord &o : state_.orders) {
         if (o.order["tenant_id"] == c.tenantId && o.order["store_id"] == store->id &&
             o.order["receipt_id"] == receipt && o.requestKey == key &&
-            postedAt - o.lastPosted < kRetryWindow && o.lastPosted - postedAt < kRetryWindow) {
+            std::chrono::abs(postedAt - o.lastPosted) < kRetryWindow) {
             o.lastPosted = postedAt;
             return ApiReply{201, o.firstReply, "application/json", nullptr};
         }
