@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         key.text = key.enter ? QString() : QString(QChar(data[i + 1] | (flags & 0x40) << 2));
 
         const ScanBuffer before = buffer;
-        ScanStep step = scanrules::keyEvent(buffer, key, now, threshold);
+        ScanStep step = scanrules::keyEvent(buffer, key, now.toMSecsSinceEpoch(), threshold);
         if (key.kind != ScanKey::Kind::Down)
             require(step.buffer == before && !step.code);
         require(onlyScanCharacters(step.buffer.characters));

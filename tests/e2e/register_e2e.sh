@@ -94,7 +94,7 @@ wait_for "recorded 'promotions/evaluate'" 20 || fail "a tap on a product card ad
 step "add by SKU"
 admin -X DELETE "$ADMIN/requests" >/dev/null
 click "${SKU_FIELD[@]}"
-xdotool type --delay 120 "BAK-CRO-001" # slower than a scanner: typed by hand
+xdotool type --delay 300 "BAK-CRO-001" # far slower than a scanner: typed by hand
 xdotool key Return
 wait_for "recorded 'promotions/evaluate'" 20 || fail "the SKU field added nothing"
 if member_lookup BAK-CRO-001; then fail "a SKU typed by hand was looked up as a member"; fi
@@ -103,8 +103,9 @@ shot "added-by-sku"
 
 step "scanner burst into the SKU field"
 admin -X DELETE "$ADMIN/requests" >/dev/null
-xdotool type --delay 8 "BAK-CRO-001"
-xdotool key --delay 8 Return
+# The Enter in the same run ("\r" types Return): starting another xdotool can take longer
+# than a scanner's gap.
+xdotool type --delay 8 $'BAK-CRO-001\r'
 wait_for "member_lookup BAK-CRO-001" 20 || fail "the scanner burst was not looked up as a member first"
 wait_for "recorded 'promotions/evaluate'" 20 || fail "the scanner burst added nothing"
 sleep 0.5
@@ -112,8 +113,9 @@ shot "added-by-scan"
 
 step "attach a member by scanning a member card"
 admin -X DELETE "$ADMIN/requests" >/dev/null
-xdotool type --delay 8 "MBR-1002"
-xdotool key --delay 8 Return
+# The Enter in the same run ("\r" types Return): starting another xdotool can take longer
+# than a scanner's gap.
+xdotool type --delay 8 $'MBR-1002\r'
 wait_for "member_lookup MBR-1002" 20 || fail "the member card was not looked up"
 # The attached member changes the order, which is evaluated again.
 wait_for "recorded 'promotions/evaluate'" 20 || fail "the member was not attached"

@@ -25,6 +25,7 @@
 #include <QTest>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace std::chrono_literals;
 using Tone = MessageBarState::Tone;
@@ -88,27 +89,41 @@ protected:
     QQuickItem *skuField() { return find("skuField"); }
     QString skuText() { return skuField()->property("text").toString(); }
 
-    // Each character as a key press and release (QTest has no keyClicks for windows).
+    // One key press and release, stamped `keyMs` as the window system stamps the keys it reads
+    // (0: no stamp, as synthetic events).
+    void pressKey(Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers = {},
+                  bool autoRepeat = false)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text, autoRepeat);
+        press.setTimestamp(keyMs);
+        QCoreApplication::sendEvent(window(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, autoRepeat);
+        release.setTimestamp(keyMs);
+        QCoreApplication::sendEvent(window(), &release);
+        QCoreApplication::processEvents();
+    }
+    void pressReturn() { pressKey(Qt::Key_Return, QStringLiteral("\r")); }
+    // Each character as a key stamped `keyMs`.
     void typeText(const QString &text)
     {
         for (const QChar c : text)
-            QTest::keyClick(window(), char(c.toLatin1()));
+            pressKey(QTest::asciiToKey(char(c.toLatin1())), QString(c));
     }
-    // Keys as a scanner sends them: all within the same millisecond (the clock stands still).
+    // Keys as a scanner sends them: all stamped the same millisecond.
     void scanKeys(const char *code)
     {
         typeText(QString::fromLatin1(code));
-        QTest::keyClick(window(), Qt::Key_Return);
+        pressReturn();
     }
-    // Keys as a person types them, 150 ms apart, then Enter.
+    // Keys as a person types them, stamped 150 ms apart, then Enter.
     void typeByHand(const char *code)
     {
         for (const char *c = code; *c; ++c) {
-            fakes.clock->advance(150ms);
-            QTest::keyClick(window(), *c);
+            keyMs += 150;
+            typeText(QString(QLatin1Char(*c)));
         }
-        fakes.clock->advance(150ms);
-        QTest::keyClick(window(), Qt::Key_Return);
+        keyMs += 150;
+        pressReturn();
     }
     QStringList scannedCodes() const
     {
@@ -134,6 +149,7 @@ protected:
         return qobject_cast<QQuickItem *>(search(item, QString::fromLatin1(name)));
     }
 
+    ulong keyMs = 1'000'000;
     BarcodeScannerListener *listener = nullptr;
     ProductGridController *controller = nullptr;
     std::unique_ptr<QSignalSpy> scans;
@@ -154,7 +170,7 @@ TEST_F(ProductGridScreenTest, AScannerBurstTypedIntoTheSkuFieldIsOneScan)
     const int serial = messages().serial();
     typeText(QStringLiteral("APP-TEE-001"));
     EXPECT_EQ(skuText(), "APP-TEE-001");
-    QTest::keyClick(window(), Qt::Key_Return);
+    pressReturn();
     EXPECT_EQ(scannedCodes(), (QStringList{"APP-HOD-002", "APP-TEE-001"}));
     EXPECT_EQ(skuText(), "");
     EXPECT_TRUE(skuField()->hasActiveFocus());
@@ -281,37 +297,66 @@ TEST_F(ProductGridScreenTest, KeysInAPopupOverTheRegisterAreNotScans)
 TEST_F(ProductGridScreenTest, KeyKindsAndTheThresholdReadAtEachKey)
 {
     // A held key's repeats, the keypad's Enter and key-ups end nothing and add nothing.
-    QTest::keyClick(window(), Qt::Key_A);
-    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
-    QCoreApplication::sendEvent(window(), &repeat);
-    QTest::keyClick(window(), Qt::Key_Enter, Qt::KeypadModifier);
+    typeText(QStringLiteral("a"));
+    pressKey(Qt::Key_A, QStringLiteral("a"), Qt::NoModifier, true);
+    pressKey(Qt::Key_Enter, QStringLiteral("\r"), Qt::KeypadModifier);
     EXPECT_EQ(scans->count(), 0);
-    QTest::keyClick(window(), Qt::Key_Return);
+    pressReturn();
     EXPECT_EQ(scannedCodes(), QStringList{"a"});
 
     // 80 ms between keys splits a code at the default 60 ...
     typeText(QStringLiteral("AB"));
-    fakes.clock->advance(80ms);
+    keyMs += 80;
     typeText(QStringLiteral("C"));
-    QTest::keyClick(window(), Qt::Key_Return);
+    pressReturn();
     EXPECT_EQ(scannedCodes().last(), "C");
     // ... and not once the threshold is 100, changed between two keys of one burst.
     typeText(QStringLiteral("AB"));
-    fakes.clock->advance(80ms);
+    keyMs += 80;
     scope.get<ScannerThresholdNotifier>().set(100);
     typeText(QStringLiteral("C"));
-    QTest::keyClick(window(), Qt::Key_Return);
+    pressReturn();
     EXPECT_EQ(scannedCodes().last(), "ABC");
     EXPECT_EQ(scans->count(), 3);
+}
+
+TEST_F(ProductGridScreenTest, KeysAreTimedWhenTypedNotWhenHandled)
+{
+    // A busy register handles a quick burst late and unevenly: still one scan.
+    for (const char c : std::string_view("APP-TEE-001")) {
+        keyMs += 5;
+        fakes.clock->advance(400ms);
+        typeText(QString(QLatin1Char(c)));
+    }
+    keyMs += 5;
+    fakes.clock->advance(400ms);
+    pressReturn();
+    EXPECT_EQ(scannedCodes(), QStringList{"APP-TEE-001"});
+
+    // Keys typed by hand and handled together after a stall: no scan.
+    typeByHand("APP-TEE-001");
+    EXPECT_EQ(scans->count(), 1);
+
+    // Keys without a stamp are timed by the clock when handled.
+    keyMs = 0;
+    scanKeys("COF-ESP-001");
+    EXPECT_EQ(scannedCodes().last(), "COF-ESP-001");
+    for (const char c : std::string_view("AB")) {
+        fakes.clock->advance(150ms);
+        typeText(QString(QLatin1Char(c)));
+    }
+    fakes.clock->advance(150ms);
+    pressReturn();
+    EXPECT_EQ(scans->count(), 2);
 }
 
 TEST_F(ProductGridScreenTest, HiddenListenerHearsNothingAndStartsEmptyWhenShownAgain)
 {
     typeText(QStringLiteral("AB"));
     listener->setVisible(false);
-    QTest::keyClick(window(), Qt::Key_Return);
+    pressReturn();
     listener->setVisible(true);
-    QTest::keyClick(window(), Qt::Key_Return);
+    pressReturn();
     EXPECT_EQ(scans->count(), 0);
     EXPECT_TRUE(listener->buffer().characters.isEmpty());
 }

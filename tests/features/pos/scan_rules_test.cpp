@@ -1,7 +1,6 @@
 #include "features/pos/models/scan_rules.h"
 #include "support/test_support.h"
 
-#include <QDateTime>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
@@ -56,16 +55,16 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key> &b)
 
 QStringList scan(const std::vector<Key> &keys)
 {
-    QDateTime now(QDate(2026, 3, 6), QTime(9, 0));
+    qint64 nowMs = 5'000'000;
     qint64 threshold = scanrules::kDefaultThresholdMs;
     ScanBuffer buffer;
     QStringList codes;
     for (const Key &key : keys) {
-        now = now.addMSecs(key.afterMs);
+        nowMs += key.afterMs;
         if (key.threshold)
             threshold = *key.threshold;
         ScanStep step =
-            scanrules::keyEvent(buffer, {key.kind, key.enter, key.text}, now, threshold);
+            scanrules::keyEvent(buffer, {key.kind, key.enter, key.text}, nowMs, threshold);
         buffer = step.buffer;
         if (step.code)
             codes.append(*step.code);
@@ -142,20 +141,20 @@ TEST(ScanRules, KeyTimingTable)
 TEST(ScanRules, ABackwardClockJumpKeepsTheBuffer)
 {
     ScanBuffer buffer;
-    const QDateTime t0(QDate(2026, 3, 6), QTime(9, 0));
+    const qint64 t0 = 5'000'000;
     buffer = scanrules::keyEvent(buffer, {ScanKey::Kind::Down, false, "A"}, t0, 60).buffer;
-    buffer = scanrules::keyEvent(buffer, {ScanKey::Kind::Down, false, "B"}, t0.addSecs(-3600), 60)
-                 .buffer;
+    buffer =
+        scanrules::keyEvent(buffer, {ScanKey::Kind::Down, false, "B"}, t0 - 3'600'000, 60).buffer;
     EXPECT_EQ(buffer.characters, "AB");
-    EXPECT_EQ(buffer.lastKeyTime, t0.addSecs(-3600));
+    EXPECT_EQ(buffer.lastKeyMs, t0 - 3'600'000);
 }
 
 TEST(ScanRules, IgnoredEventsGiveTheStateBack)
 {
-    const QDateTime t0(QDate(2026, 3, 6), QTime(9, 0));
+    const qint64 t0 = 5'000'000;
     const ScanBuffer buffer{"AB", t0};
     for (const auto kind : {ScanKey::Kind::Repeat, ScanKey::Kind::Up}) {
-        const ScanStep step = scanrules::keyEvent(buffer, {kind, true, "C"}, t0.addSecs(5), 60);
+        const ScanStep step = scanrules::keyEvent(buffer, {kind, true, "C"}, t0 + 5000, 60);
         EXPECT_EQ(step.buffer, buffer);
         EXPECT_FALSE(step.code);
     }

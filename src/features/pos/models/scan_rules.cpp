@@ -12,13 +12,13 @@ bool isScanCharacter(const QString &text)
            c == u'-';
 }
 
-ScanStep keyEvent(ScanBuffer buffer, const ScanKey &key, const QDateTime &now, qint64 thresholdMs)
+ScanStep keyEvent(ScanBuffer buffer, const ScanKey &key, qint64 nowMs, qint64 thresholdMs)
 {
     if (key.kind != ScanKey::Kind::Down)
         return {std::move(buffer), std::nullopt};
-    if (buffer.lastKeyTime && buffer.lastKeyTime->msecsTo(now) > thresholdMs)
+    if (buffer.lastKeyMs && nowMs - *buffer.lastKeyMs > thresholdMs)
         buffer.characters.clear();
-    buffer.lastKeyTime = now;
+    buffer.lastKeyMs = nowMs;
     if (!key.enter) {
         if (isScanCharacter(key.text))
             buffer.characters.append(key.text);

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 
 // What the scanner listener keeps between key events: the characters of the scan in progress
-// and when the previous key went down (none before the first).
+// and when the previous key went down, in milliseconds on the key events' clock (none before the
+// first).
 struct ScanBuffer {
     QString characters;
-    std::optional<QDateTime> lastKeyTime;
+    std::optional<qint64> lastKeyMs;
 
     friend bool operator==(const ScanBuffer &, const ScanBuffer &) = default;
 };
@@ -36,12 +37,12 @@ namespace scanrules
 // The largest gap, in milliseconds, between two key-downs of one scan, unless set otherwise.
 inline constexpr int kDefaultThresholdMs = 60;
 
-// One key event at `now` with the gap threshold `thresholdMs`. Only key-downs count (auto-repeat
-// and key-up change nothing). A gap above the threshold empties the buffer first; every key-down
-// becomes the last key time. One ASCII letter, digit or hyphen is appended; other characters
-// are dropped. Enter ends the scan: the buffer, trimmed, is the code when not empty, and the
-// buffer empties.
-[[nodiscard]] ScanStep keyEvent(ScanBuffer buffer, const ScanKey &key, const QDateTime &now,
+// One key event typed at `nowMs` with the gap threshold `thresholdMs`. Only key-downs count
+// (auto-repeat and key-up change nothing). A gap above the threshold empties the buffer first;
+// every key-down becomes the last key time. One ASCII letter, digit or hyphen is appended; other
+// characters are dropped. Enter ends the scan: the buffer, trimmed, is the code when not empty, and
+// the buffer empties.
+[[nodiscard]] ScanStep keyEvent(ScanBuffer buffer, const ScanKey &key, qint64 nowMs,
                                 qint64 thresholdMs);
 
 // Whether `text` is one character a scan may hold.

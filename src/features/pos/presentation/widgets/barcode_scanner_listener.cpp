@@ -80,8 +80,13 @@ bool BarcodeScannerListener::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     const ScanKey scanKey{key->isAutoRepeat() ? ScanKey::Kind::Repeat : ScanKey::Kind::Down,
                           key->key() == Qt::Key_Return, key->text()};
+    // The gap that matters is the one the scanner typed, not the one at which a busy event loop
+    // got round to the keys: the window system's timestamp says when each went down. Synthetic
+    // events carry none; they are timed when handled.
+    const qint64 typedMs =
+        key->timestamp() != 0 ? qint64(key->timestamp()) : m_clock->now().toMSecsSinceEpoch();
     ScanStep step =
-        scanrules::keyEvent(std::move(m_buffer), scanKey, m_clock->now(), m_threshold->state());
+        scanrules::keyEvent(std::move(m_buffer), scanKey, typedMs, m_threshold->state());
     m_buffer = std::move(step.buffer);
     if (step.code) {
         // True while this Enter goes on to the focused control, and until the events queued

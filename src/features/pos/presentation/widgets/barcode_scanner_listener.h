@@ -17,8 +17,9 @@ class ScannerThresholdNotifier;
 // keys reach their controls as if it were not there. Keys typed into a popup or dialog over it
 // are not its own (popups are not its descendants).
 //
-// It is a focus scope that takes the focus when it is first shown. Time comes from the scope's
-// Clock; the gap threshold is read from scannerThresholdProvider at each key.
+// It is a focus scope that takes the focus when it is first shown. Keys are timed by their
+// events' timestamps (the scope's Clock for events without one); the gap threshold is read from
+// scannerThresholdProvider at each key.
 class BarcodeScannerListener : public QQuickItem
 {
     Q_OBJECT
