@@ -12,6 +12,7 @@
 #include <QCoroNetworkReply>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 void validateDesktopConfiguration(const QString &baseUrl)
@@ -79,14 +80,18 @@ HttpClient::HttpClient(AppScope &scope)
 }
 
 HttpClient::HttpClient(HttpClientConfig config, ApiSessionNotifier &session,
-                       std::chrono::milliseconds transferTimeout)
+                       std::chrono::milliseconds transferTimeout,
+                       std::chrono::milliseconds connectionRefresh)
     : m_baseUrl(config.baseUrl), m_session(session), m_transferTimeout(transferTimeout),
-      m_tls(config.extraCaFile)
+      m_tls(config.extraCaFile), m_connectionRefresh(connectionRefresh)
 {
-    // A redirect keeps the request's headers, so it is followed only within the same origin:
-    // the bearer token never goes to another host.
-    m_manager.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
-    m_manager.setAutoDeleteReplies(false);
+    for (QNetworkAccessManager *manager : {&m_manager, &m_streamManager}) {
+        // A redirect keeps the request's headers, so it is followed only within the same
+        // origin: the bearer token never goes to another host.
+        manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        manager->setAutoDeleteReplies(false);
+    }
+    m_connectionsAge.start();
 }
 
 HttpClient::~HttpClient() = default;
@@ -211,6 +216,7 @@ QCoro::Task<HttpReply> HttpClient::sendForReply(QByteArray verb, QString path, H
                               ? m_manager.get(request)
                               : m_manager.sendCustomRequest(request, verb, payload));
     capReplySize(reply.get());
+    trackReply(reply.get());
     if (options.cancel)
         options.cancel->track(reply.get());
 
@@ -237,6 +243,27 @@ QCoro::Task<HttpReply> HttpClient::sendForReply(QByteArray verb, QString path, H
     co_return result;
 }
 
+void HttpClient::trackReply(QNetworkReply *reply)
+{
+    ++m_repliesAlive;
+    connect(reply, &QObject::destroyed, this, [this] {
+        if (--m_repliesAlive == 0 && m_connectionsAge.elapsed() >= m_connectionRefresh.count()) {
+            // Once the reply's own clean-up in the network thread has had its turn.
+            QTimer::singleShot(0, this, &HttpClient::refreshConnectionsWhenIdle);
+        }
+    });
+}
+
+void HttpClient::refreshConnectionsWhenIdle()
+{
+    if (m_repliesAlive != 0 || m_connectionsAge.elapsed() < m_connectionRefresh.count())
+        return;
+    // Closes the idle connections and frees their TLS context with the sessions it kept; the
+    // next request connects anew.
+    m_manager.clearConnectionCache();
+    m_connectionsAge.restart();
+}
+
 QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, HttpQuery query,
                                                                 HttpRequestOptions options)
 {
@@ -246,7 +273,7 @@ QCoro::Task<std::unique_ptr<HttpStream>> HttpClient::openStream(QString path, Ht
     request.setTransferTimeout(0);
 
     HttpCancelToken cancel = options.cancel.value_or(HttpCancelToken());
-    QNetworkReply *reply = m_manager.get(request);
+    QNetworkReply *reply = m_streamManager.get(request);
     std::unique_ptr<HttpStream> stream(new HttpStream(reply, cancel));
     cancel.track(reply);
 

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -54,10 +55,16 @@ class HttpClient : public QObject
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds kTransferTimeout{10000};
+    // How long the connections of plain requests are kept before they are made anew, at the
+    // next moment no request runs. The TLS library keeps every session the server gives a new
+    // connection for as long as the connections' shared context lives (two hours and more), so
+    // a long day of reconnects would otherwise keep growing the memory.
+    static constexpr std::chrono::milliseconds kConnectionRefresh{std::chrono::minutes(5)};
 
     explicit HttpClient(AppScope &scope);
     HttpClient(HttpClientConfig config, ApiSessionNotifier &session,
-               std::chrono::milliseconds transferTimeout = kTransferTimeout);
+               std::chrono::milliseconds transferTimeout = kTransferTimeout,
+               std::chrono::milliseconds connectionRefresh = kConnectionRefresh);
     ~HttpClient() override;
 
     QCoro::Task<nlohmann::ordered_json> get(QString path, HttpQuery query = {},
@@ -85,7 +92,6 @@ public:
                                                         HttpRequestOptions options = {});
 
     const QUrl &baseUrl() const { return m_baseUrl; }
-    QNetworkAccessManager &networkAccessManager() { return m_manager; }
 
 private:
     friend class HttpStream;
@@ -97,10 +103,18 @@ private:
                                        const std::optional<QString> &sentToken);
     void applyUnauthorizedRule(const std::optional<int> &status,
                                const std::optional<QString> &sentToken);
+    // Counts `reply` among the plain requests' replies until it is deleted.
+    void trackReply(QNetworkReply *reply);
+    void refreshConnectionsWhenIdle();
 
     QUrl m_baseUrl;
     ApiSessionNotifier &m_session;
     std::chrono::milliseconds m_transferTimeout;
     LazyTlsConfiguration m_tls;
+    std::chrono::milliseconds m_connectionRefresh;
+    QElapsedTimer m_connectionsAge; // since the plain requests' connections were last dropped
+    int m_repliesAlive = 0;         // of m_manager
     QNetworkAccessManager m_manager;
+    // Streams stay open for long, so they have their own connections, never dropped under them.
+    QNetworkAccessManager m_streamManager;
 };

@@ -14,10 +14,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 using namespace std::chrono_literals;
 using nlohmann::ordered_json;
@@ -493,6 +495,42 @@ TEST_F(HttpClientTest, TheEventStreamOutlivesTheTransferTimeOut)
 
     // Quiet for far longer than the transfer time-out, then the revocation still arrives.
     QTimer::singleShot(1200, [&] { bo().revokeSession(s.accessToken().toStdString()); });
+    const QByteArray seen = runTask(readUntil(stream.get(), "event: session.revoked"));
+    EXPECT_TRUE(seen.contains("event: session.revoked")) << seen.toStdString();
+}
+
+// The connections that `count` GETs of `path` in a row came on, with a quiet moment after each.
+std::set<std::string> connectionsOf(HttpClient &client, devbo::DevBackoffice &bo, const char *path,
+                                    int count)
+{
+    const std::size_t before = bo.requests().size();
+    for (int i = 0; i < count; ++i) {
+        runTask(client.get(QString::fromLatin1(path)));
+        QTest::qWait(20);
+    }
+    std::set<std::string> peers;
+    const auto all = bo.requests();
+    for (std::size_t i = before; i < all.size(); ++i) {
+        if (all[i].path == path)
+            peers.insert(all[i].peer);
+    }
+    return peers;
+}
+
+TEST_F(HttpClientTest, ConnectionsAreMadeAnewWhenIdleOnceTheRefreshPeriodHasPassed)
+{
+    const ApiSession s = signIn();
+    HttpClient keeping(config(), session());
+    EXPECT_EQ(connectionsOf(keeping, bo(), "/api/v1/stores", 3).size(), 1u);
+
+    // A refresh after every request, while an event stream stays open on its own connection.
+    HttpClient refreshing(config(), session(), HttpClient::kTransferTimeout, 0ms);
+    HttpCancelToken giveUp;
+    std::unique_ptr<HttpStream> stream = runTask(refreshing.openStream(
+        QStringLiteral("/api/v1/auth/events"), {}, HttpRequestOptions{{}, giveUp}));
+    QTimer::singleShot(5000, stream.get(), [giveUp]() mutable { giveUp.cancel(); });
+    EXPECT_EQ(connectionsOf(refreshing, bo(), "/api/v1/stores", 3).size(), 3u);
+    QTimer::singleShot(100, [&] { bo().revokeSession(s.accessToken().toStdString()); });
     const QByteArray seen = runTask(readUntil(stream.get(), "event: session.revoked"));
     EXPECT_TRUE(seen.contains("event: session.revoked")) << seen.toStdString();
 }

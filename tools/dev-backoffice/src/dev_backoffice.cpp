@@ -424,7 +424,8 @@ void DevBackofficeImpl::handle(const httplib::Request &req, httplib::Response &r
     {
         std::lock_guard lock(mutex);
         r.baseUrl = baseUrl;
-        recorded.push_back({r.method, r.path, r.query, r.headers, r.body});
+        recorded.push_back({r.method, r.path, r.query, r.headers, r.body,
+                            req.remote_addr + ":" + std::to_string(req.remote_port)});
         while (recorded.size() > options.maxRecordedRequests) {
             recorded.pop_front();
         }

@@ -58,6 +58,7 @@ struct RecordedRequest {
     std::multimap<std::string, std::string> query;
     std::map<std::string, std::string> headers; // header names lower-case
     std::string body;
+    std::string peer; // the client's address and port: one per connection
 };
 
 // Faults drawn at random for a share of the requests under a prefix.
