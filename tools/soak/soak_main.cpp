@@ -675,6 +675,10 @@ int Soak::run()
                         {"kinds", kinds}});
 
     const int warmUp = std::min(1000, std::max(1, m_settings.sales / 10));
+    // The soak's own records, allocated before the first sale so the memory slope is the
+    // register's.
+    m_completed.reserve(std::size_t(m_settings.sales));
+    m_samples.reserve(std::size_t(m_settings.sales / 100 + 1));
     QElapsedTimer selling;
     selling.start();
     qint64 warmEnded = 0;
