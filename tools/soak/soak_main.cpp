@@ -72,10 +72,17 @@ struct Settings {
     QString report;
 };
 
+// The back office process, stopped by die() too: _Exit runs no destructors.
+QProcess *g_backofficeProcess = nullptr;
+
 [[noreturn]] void die(const QString &why)
 {
     std::fprintf(stderr, "soak: %s\n", qPrintable(why));
     std::fflush(stderr);
+    if (g_backofficeProcess && g_backofficeProcess->state() != QProcess::NotRunning) {
+        g_backofficeProcess->kill();
+        g_backofficeProcess->waitForFinished(5000);
+    }
     std::_Exit(2);
 }
 
@@ -173,6 +180,7 @@ public:
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.setStandardErrorFile(dir + QStringLiteral("/backoffice.log"));
         m_process.start();
+        g_backofficeProcess = &m_process;
         if (!m_process.waitForStarted(10000))
             die(QStringLiteral("the back office did not start: ") + m_process.errorString());
         QByteArray out;
@@ -194,6 +202,7 @@ public:
 
     ~Backoffice()
     {
+        g_backofficeProcess = nullptr;
         m_client.reset();
         m_process.terminate();
         if (!m_process.waitForFinished(10000))
@@ -517,7 +526,14 @@ bool Soak::checkout(bool card, bool discount)
         const bool ended =
             waitUntil([&] { return !controller->shown() || !controller->processing(); }, 30s);
         if (!ended) {
-            log(QStringLiteral("the payment did not end"));
+            log(QStringLiteral("the payment did not end; the back office's last requests:"));
+            const Json recorded = m_backoffice.admin("GET", "/__admin/requests");
+            for (std::size_t i = recorded.size() > 8 ? recorded.size() - 8 : 0; i < recorded.size();
+                 ++i) {
+                log(QStringLiteral("  %1 %2").arg(
+                    QString::fromStdString(recorded[i].value("method", std::string())),
+                    QString::fromStdString(recorded[i].value("path", std::string()))));
+            }
             return false;
         }
         if (!controller->shown())

@@ -9,6 +9,7 @@
 #include "dev_backoffice/dev_backoffice.h"
 #include "support/test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QNetworkAccessManager>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <set>
 
 using namespace std::chrono_literals;
@@ -320,7 +322,7 @@ QCoro::Task<> backgroundLoad(HttpClient &client, bool *failed)
 {
     try {
         co_await client.get(QStringLiteral("/api/v1/ims/catalog/products"));
-    } catch (const HttpError &) {
+    } catch (const HttpError &e) {
         *failed = true;
     }
 }
@@ -613,3 +615,43 @@ TEST_F(HttpClientTest, DownloadCancelledFromProgressRemovesThePartialFile)
 }
 
 } // namespace
+
+TEST_F(HttpClientTest, RequestsSentWhileConnectionsAreRefreshedAllEnd)
+{
+    // A refresh whenever no reply is alive, requests one to three at a time with and without
+    // turns of the event loop between them, and connections dropped under some of them: a
+    // request caught by a refresh would hang until its time-out.
+    signIn();
+    HttpClient refreshing(config(), session(), HttpClient::kTransferTimeout, 0ms);
+    devbo::RandomFaults faults;
+    faults.probability = 0.05;
+    faults.seed = 3;
+    faults.kinds = {devbo::RandomFaultKind::DropReply, devbo::RandomFaultKind::DropConnection};
+    bo().setRandomFaults("/api/v1/stores", faults);
+
+    int started = 0, ended = 0, timedOut = 0;
+    auto one = [&]() -> QCoro::Task<> {
+        try {
+            co_await refreshing.get(QStringLiteral("/api/v1/stores"));
+        } catch (const HttpError &e) {
+            timedOut += e.kind() == HttpErrorKind::Timeout;
+        }
+        ++ended;
+    };
+    std::vector<QCoro::Task<>> running;
+    std::mt19937 random(5);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 3000) {
+        for (int n = 1 + int(random() % 3); n > 0; --n, ++started)
+            running.push_back(one());
+        if (random() % 2)
+            QTest::qWait(int(random() % 5));
+        else
+            QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended == started; }, 30000))
+        << ended << " of " << started << " requests ended";
+    EXPECT_EQ(timedOut, 0);
+    EXPECT_GT(started, 100);
+}
