@@ -179,7 +179,10 @@ protected:
     // The store's sales as the back office lists them to any register.
     int serverSalesWith(const QString &receiptId)
     {
-        const json history = runTask(scope.get<HttpClient>().get(QString::fromLatin1(kOrders)));
+        // The test's own look, with the usual time-out: not the one-second one under test.
+        HttpClient looking(HttpClientConfig{QString::fromStdString(bo().baseUrl()), {}},
+                           scope.get<ApiSessionNotifier>());
+        const json history = runTask(looking.get(QString::fromLatin1(kOrders)));
         int n = 0;
         for (const json &order : history)
             n += order["receipt_id"] == receiptId.toStdString();

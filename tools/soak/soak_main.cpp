@@ -29,6 +29,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHash>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QQuickItem>
@@ -238,7 +239,7 @@ private:
 class Cashier
 {
 public:
-    explicit Cashier(QQuickWindow *window) : m_window(window) {}
+    explicit Cashier(QQuickWindow *window) : m_window(window) { m_keyClock.start(); }
 
     template <typename T = QQuickItem> T *find(const QString &name) const
     {
@@ -290,24 +291,48 @@ public:
         return true;
     }
 
+    // Keys stamped as the window system stamps them: when sent, not when handled. A scanner's
+    // burst is 2 ms apart however long each key takes to handle on a loaded machine.
     void type(const QString &text)
     {
         for (const QChar c : text)
-            QTest::keyClick(m_window, c.toLatin1());
+            press(QTest::asciiToKey(c.toLatin1()), QString(c), stamp());
     }
-    void key(Qt::Key k) { QTest::keyClick(m_window, k); }
+    void key(Qt::Key k) { press(k, QString(QLatin1Char(QTest::keyToAscii(k))), stamp()); }
 
     // A scanner: the code's characters in one burst, then Enter.
     void scan(const QString &code)
     {
-        type(code);
-        QTest::keyClick(m_window, Qt::Key_Return);
+        quint64 at = stamp();
+        for (const QChar c : code) {
+            press(QTest::asciiToKey(c.toLatin1()), QString(c), at);
+            at += 2;
+        }
+        press(Qt::Key_Return, QStringLiteral("\r"), at);
+        m_lastStamp = at;
     }
 
     QQuickWindow *window() const { return m_window; }
 
 private:
+    quint64 stamp()
+    {
+        m_lastStamp = std::max(m_lastStamp + 1, quint64(m_keyClock.elapsed()) + 1);
+        return m_lastStamp;
+    }
+    void press(Qt::Key key, const QString &text, quint64 at)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        down.setTimestamp(at);
+        QCoreApplication::sendEvent(m_window, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        up.setTimestamp(at);
+        QCoreApplication::sendEvent(m_window, &up);
+    }
+
     QQuickWindow *m_window;
+    QElapsedTimer m_keyClock;
+    quint64 m_lastStamp = 0;
     mutable QHash<QString, QPointer<QObject>> m_known;
 };
 
