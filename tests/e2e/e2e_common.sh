@@ -87,12 +87,15 @@ export QT_LOGGING_RULES="vidivo.router.info=true"
 app_home="$OUT/home"
 mkdir -p "$app_home"
 # Receipts go to the printer stand-in (the register's preference file, as its settings write it).
+# The scanner here is xdotool on a machine busy with other tests, so the register is calibrated to
+# the longest gap its settings allow (150 ms); keys typed by hand come 300 ms apart.
 mkdir -p "$app_home/config/Vidivo"
 cat >"$app_home/config/Vidivo/Vidivo POS.conf" <<CONF
 [preferences]
 receipt_printer_mode=thermalNetwork
 receipt_thermal_ip=${PRINTER%:*}
 receipt_thermal_port=${PRINTER#*:}
+pos_scanner_threshold_ms=150
 CONF
 
 # Starts the register with its log in $APP_LOG; $1 (optional) is put in front of PATH.
@@ -127,3 +130,8 @@ log_lines() { wc -l <"$APP_LOG"; }
 WID=
 find_window() { WID=$(xdotool search --onlyvisible --name '^Vidivo POS$' 2>/dev/null | head -n 1); [[ -n "$WID" ]]; }
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; }
+
+# Types $1 and Enter as a scanner's burst, in one xdotool run (starting another can take longer
+# than a scanner's gap) and ahead of the other tests' processes for the CPU (as root; otherwise
+# nice says so and types it at the usual priority).
+scan() { nice -n -10 xdotool type --delay 8 "$1"$'\r'; }

@@ -103,9 +103,7 @@ shot "added-by-sku"
 
 step "scanner burst into the SKU field"
 admin -X DELETE "$ADMIN/requests" >/dev/null
-# The Enter in the same run ("\r" types Return): starting another xdotool can take longer
-# than a scanner's gap.
-xdotool type --delay 8 $'BAK-CRO-001\r'
+scan BAK-CRO-001
 wait_for "member_lookup BAK-CRO-001" 20 || fail "the scanner burst was not looked up as a member first"
 wait_for "recorded 'promotions/evaluate'" 20 || fail "the scanner burst added nothing"
 sleep 0.5
@@ -113,9 +111,7 @@ shot "added-by-scan"
 
 step "attach a member by scanning a member card"
 admin -X DELETE "$ADMIN/requests" >/dev/null
-# The Enter in the same run ("\r" types Return): starting another xdotool can take longer
-# than a scanner's gap.
-xdotool type --delay 8 $'MBR-1002\r'
+scan MBR-1002
 wait_for "member_lookup MBR-1002" 20 || fail "the member card was not looked up"
 # The attached member changes the order, which is evaluated again.
 wait_for "recorded 'promotions/evaluate'" 20 || fail "the member was not attached"
