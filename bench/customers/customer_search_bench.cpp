@@ -66,8 +66,10 @@ struct SearchWindow {
         QObject::connect(
             window.get(), &QQuickWindow::frameSwapped, window.get(),
             [this] {
-                shownSync = syncs.load();
+                // The time before the sync it belongs to: whoever sees the new sync reads
+                // this frame's time, not the previous one's.
                 shownAtNs = clock.nsecsElapsed();
+                shownSync = syncs.load();
                 ++swaps;
             },
             Qt::DirectConnection);
