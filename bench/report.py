@@ -174,33 +174,30 @@ def main():
     rows = []
     over = 0
     for b in budgets:
-        if b["program"] != "-" and b["program"] not in ran:
+        if b["program"] not in ran:
             continue
         parsed = parse_budget(b["budget"])
         unit = parsed[2] if parsed else ""
         value = None
-        if b["program"] == "-":
-            measured, status = "not run here (a clean build; see docs/performance.md)", "—"
+        if b["program"] in gbench:
+            value = gbench_value(gbench[b["program"]], b["figure"],
+                                 "" if unit in ("x", "frames", "/s") else unit)
+        elif b["figure"] in figures:
+            value = figures[b["figure"]][0]
+        if isinstance(value, str):  # the program reported an error for the run
+            measured, value = value, None
         else:
-            if b["program"] in gbench:
-                value = gbench_value(gbench[b["program"]], b["figure"],
-                                     "" if unit in ("x", "frames", "/s") else unit)
-            elif b["figure"] in figures:
-                value = figures[b["figure"]][0]
-            if isinstance(value, str):  # the program reported an error for the run
-                measured, value = value, None
-            else:
-                measured = fmt(value, unit) if value is not None else "no figure"
-            beside = [f"{fmt(*figures[k])}" for k in b["beside"] if k in figures]
-            if beside:
-                measured += " (" + ", ".join(beside) + ")"
-            if value is None or not parsed:
-                status = "—"
-            else:
-                op, limit, _ = parsed
-                ok = {"<=": value <= limit, ">=": value >= limit, "==": value == limit}[op]
-                status = "ok" if ok else "OVER"
-                over += 0 if ok else 1
+            measured = fmt(value, unit) if value is not None else "no figure"
+        beside = [f"{fmt(*figures[k])}" for k in b["beside"] if k in figures]
+        if beside:
+            measured += " (" + ", ".join(beside) + ")"
+        if value is None or not parsed:
+            status = "—"
+        else:
+            op, limit, _ = parsed
+            ok = {"<=": value <= limit, ">=": value >= limit, "==": value == limit}[op]
+            status = "ok" if ok else "OVER"
+            over += 0 if ok else 1
         rows.append((b["what"], b["program"], measured, budget_text(parsed, b["budget"]), status))
 
     out = ["| what | program | measured | budget | |", "|---|---|---|---|---|"]
