@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
-# The dev preset's build time, for scripts/bench's table: a clean build of this commit and of the
-# reference tree (the same program before the unity build, the lean moc collections, split debug
-# information and shared development libraries), each in a fresh clone with the compile cache off
-# and two jobs, one after the other; then this commit's rebuild after touching one file of each
-# big library. Appends the figures to $VIDIVO_BENCH_REPORT ("name<TAB>value<TAB>unit").
+# The dev preset's build time, for scripts/bench's table: a clean build of this commit, and one of
+# the same commit with the build speed-ups switched off (no unity batches, no precompiled headers,
+# static libraries, the default linker), each in a fresh clone with the compile cache off and two
+# jobs, one after the other; then the rebuild after touching one file of each big library.
+# Appends the figures to $VIDIVO_BENCH_REPORT ("name<TAB>value<TAB>unit").
 #
-#   bench/devbuild/build_time.sh [<reference commit>]
+#   bench/devbuild/build_time.sh
 #
 # Builds what is committed: uncommitted changes are not in the clones.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-reference=${1:-953fee4}
+# What the speed-ups switch off; split debug information and the lean moc collections have no
+# switch and stay on in both.
+without_speedups=(-DPOS_UNITY_BUILD=OFF -DPOS_PRECOMPILED_HEADERS=OFF -DPOS_SHARED_LIBS=OFF
+  -DPOS_LLD=POS_LLD-NOTFOUND)
 report=${VIDIVO_BENCH_REPORT:-/dev/null}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export CCACHE_DISABLE=1
 
-# Clean build of $1 in $work/$2; prints "<wall s> <cpu s>".
+# Clean build of $1 in $work/$2, configured with the further options given; prints
+# "<wall s> <cpu s>".
 clean_build() {
   local commit=$1 dir=$work/$2
+  shift 2
   git clone -q "$PWD" "$dir"
   git -C "$dir" checkout -q --detach "$commit"
-  (cd "$dir" && cmake --preset dev >"$dir.configure.log" 2>&1) || {
+  (cd "$dir" && cmake --preset dev "$@" >"$dir.configure.log" 2>&1) || {
     cat "$dir.configure.log" >&2
     return 1
   }
@@ -42,17 +47,13 @@ touched_rebuild() {
   cat "$dir.touch"
 }
 
-if ! git cat-file -e "$reference^{commit}" 2>/dev/null; then
-  echo "build_time: the reference commit $reference is not in this clone" >&2
-  exit 1
-fi
 head=$(git rev-parse HEAD)
 echo "clean build of ${head:0:7} (compile cache off, -j2)"
 result=$(clean_build "$head" head)
 read -r wall cpu <<<"$result"
 echo "  ${wall} s wall, ${cpu} s CPU"
-echo "clean build of the reference $reference"
-result=$(clean_build "$reference" reference)
+echo "clean build of the same commit without the speed-ups (${without_speedups[*]})"
+result=$(clean_build "$head" reference "${without_speedups[@]}")
 read -r ref_wall ref_cpu <<<"$result"
 echo "  ${ref_wall} s wall, ${ref_cpu} s CPU"
 
