@@ -8,6 +8,7 @@
 #include "support/test_support.h"
 
 #include <QStringList>
+#include <QTest>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <optional>

@@ -9,6 +9,8 @@
 #include "support/shared_backoffice.h"
 #include "support/test_support.h"
 
+#include <QDateTime>
+#include <QTest>
 #include <chrono>
 #include <gtest/gtest.h>
 

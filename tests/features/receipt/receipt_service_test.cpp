@@ -13,6 +13,7 @@
 
 #include <QCoroTimer>
 #include <QFile>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 

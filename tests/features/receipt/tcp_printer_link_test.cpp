@@ -3,6 +3,7 @@
 #include "support/test_support.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
