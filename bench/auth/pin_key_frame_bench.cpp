@@ -2,6 +2,7 @@
 // chosen, the frames and the time from a key event to the end of the first frame that was
 // synchronised after the controller's change (the frame that shows the filled dot). The ripple
 // background keeps the window animating, as on a real register.
+#include "../support/frame_watch.h"
 #include "app/app_fonts.h"
 #include "core/api/http_client_config.h"
 #include "core/platform/fakes/fake_platform.h"
@@ -16,7 +17,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -35,11 +35,7 @@ struct LockWindow {
 
     // Counted on the render thread: frames synchronised, and the sync number of the last frame
     // shown with the time it was shown.
-    std::atomic<quint64> syncs{0};
-    std::atomic<quint64> shownSync{0};
-    std::atomic<quint64> swaps{0};
-    std::atomic<qint64> shownAtNs{0};
-    QElapsedTimer clock;
+    FrameWatch frames;
 
     LockWindow()
     {
@@ -64,20 +60,7 @@ struct LockWindow {
         window.reset(qobject_cast<QQuickWindow *>(component.create()));
         if (!window)
             qFatal("%s", qPrintable(component.errorString()));
-        clock.start();
-        QObject::connect(
-            window.get(), &QQuickWindow::beforeSynchronizing, window.get(), [this] { ++syncs; },
-            Qt::DirectConnection);
-        QObject::connect(
-            window.get(), &QQuickWindow::frameSwapped, window.get(),
-            [this] {
-                // The time before the sync it belongs to: whoever sees the new sync reads
-                // this frame's time, not the previous one's.
-                shownAtNs = clock.nsecsElapsed();
-                shownSync = syncs.load();
-                ++swaps;
-            },
-            Qt::DirectConnection);
+        frames.watch(window.get());
         window->show();
         lock = window->findChild<PinLockController *>(QStringLiteral("pinLockController"));
         lock->selectOperator(0);
@@ -98,10 +81,10 @@ struct LockWindow {
 
     void waitFrames(int n)
     {
-        const quint64 until = swaps + quint64(n);
+        const quint64 until = frames.swaps + quint64(n);
         QElapsedTimer t;
         t.start();
-        while (swaps < until && t.elapsed() < 5000)
+        while (frames.swaps < until && t.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
@@ -122,17 +105,18 @@ struct LockWindow {
     // Presses `digit` and waits for the frame that carries the change.
     Latency pressAndWait(int digit)
     {
-        const quint64 swapsBefore = swaps;
-        const qint64 t0 = clock.nsecsElapsed();
+        const quint64 swapsBefore = frames.swaps;
+        const qint64 t0 = frames.clock.nsecsElapsed();
         sendKey(Qt::Key(Qt::Key_0 + digit), QString::number(digit));
         // The GUI thread is blocked while a frame synchronises, so every sync from here on
         // carries the new dot.
-        const quint64 syncAtKey = syncs;
+        const quint64 syncAtKey = frames.syncs;
         QElapsedTimer guard;
         guard.start();
-        while (shownSync <= syncAtKey && guard.elapsed() < 2000)
+        while (frames.shownSync <= syncAtKey && guard.elapsed() < 2000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        return {int(swaps - swapsBefore), int(shownSync - syncAtKey), double(shownAtNs - t0) / 1e6};
+        return {int(frames.swaps - swapsBefore), int(frames.shownSync - syncAtKey),
+                double(frames.shownAtNs - t0) / 1e6};
     }
 };
 

@@ -2,6 +2,7 @@
 // window, the development back office in-process on loopback. Each keystroke asks the server
 // (the cached entries are dropped between iterations, outside the figure), and the time runs
 // from the key event to the end of the first frame synchronised after the new rows arrived.
+#include "../support/frame_watch.h"
 #include "app/app_fonts.h"
 #include "core/api/api_session_notifier.h"
 #include "core/api/http_client_config.h"
@@ -18,7 +19,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <optional>
@@ -34,11 +34,7 @@ struct SearchWindow {
     std::unique_ptr<QQuickWindow> window;
     ManageCustomersController *manage = nullptr;
 
-    std::atomic<quint64> syncs{0};
-    std::atomic<quint64> shownSync{0};
-    std::atomic<quint64> swaps{0};
-    std::atomic<qint64> shownAtNs{0};
-    QElapsedTimer clock;
+    FrameWatch frames;
 
     SearchWindow()
     {
@@ -59,20 +55,7 @@ struct SearchWindow {
         window.reset(qobject_cast<QQuickWindow *>(component.create()));
         if (!window)
             qFatal("%s", qPrintable(component.errorString()));
-        clock.start();
-        QObject::connect(
-            window.get(), &QQuickWindow::beforeSynchronizing, window.get(), [this] { ++syncs; },
-            Qt::DirectConnection);
-        QObject::connect(
-            window.get(), &QQuickWindow::frameSwapped, window.get(),
-            [this] {
-                // The time before the sync it belongs to: whoever sees the new sync reads
-                // this frame's time, not the previous one's.
-                shownAtNs = clock.nsecsElapsed();
-                shownSync = syncs.load();
-                ++swaps;
-            },
-            Qt::DirectConnection);
+        frames.watch(window.get());
         window->show();
         // Keys reach the search field only in the active window.
         window->requestActivate();
@@ -111,8 +94,8 @@ struct SearchWindow {
 
     void waitFrames(int n)
     {
-        const quint64 until = swaps + quint64(n);
-        spinUntil([&] { return swaps >= until; });
+        const quint64 until = frames.swaps + quint64(n);
+        spinUntil([&] { return frames.swaps >= until; });
     }
 
     void sendKey(Qt::Key key, const QString &text)
@@ -131,16 +114,16 @@ struct SearchWindow {
         std::optional<quint64> rowsSync;
         const auto arrived = [&] {
             if (!rowsSync && manage->searchText() == expected && !manage->customersLoading())
-                rowsSync = syncs.load();
+                rowsSync = frames.syncs.load();
         };
         const QMetaObject::Connection watch =
             QObject::connect(manage, &ManageCustomersController::customersChanged, manage, arrived);
-        const qint64 t0 = clock.nsecsElapsed();
+        const qint64 t0 = frames.clock.nsecsElapsed();
         sendKey(key, text);
         const bool shown = spinUntil([&] { return rowsSync.has_value(); }) &&
-                           spinUntil([&] { return shownSync > *rowsSync; });
+                           spinUntil([&] { return frames.shownSync > *rowsSync; });
         QObject::disconnect(watch);
-        return shown ? double(shownAtNs - t0) / 1e6 : -1;
+        return shown ? double(frames.shownAtNs - t0) / 1e6 : -1;
     }
 };
 

@@ -3,6 +3,7 @@
 // made (the frame that shows it). The page is made from its file the way the shell makes its
 // pages; it is dropped again between clicks. The first open (types read for the first time)
 // is reported on its own as `first_open_ms`.
+#include "../support/frame_watch.h"
 #include "app/app_fonts.h"
 #include "core/api/api_session_notifier.h"
 #include "core/api/http_client_config.h"
@@ -18,7 +19,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -66,11 +66,7 @@ struct SettingsWindow {
     QQuickItem *button = nullptr;
     QObject *loader = nullptr;
 
-    std::atomic<quint64> syncs{0};
-    std::atomic<quint64> shownSync{0};
-    std::atomic<quint64> swaps{0};
-    std::atomic<qint64> shownAtNs{0};
-    QElapsedTimer clock;
+    FrameWatch frames;
 
     SettingsWindow()
     {
@@ -90,20 +86,7 @@ struct SettingsWindow {
         window.reset(qobject_cast<QQuickWindow *>(component.create()));
         if (!window)
             qFatal("%s", qPrintable(component.errorString()));
-        clock.start();
-        QObject::connect(
-            window.get(), &QQuickWindow::beforeSynchronizing, window.get(), [this] { ++syncs; },
-            Qt::DirectConnection);
-        QObject::connect(
-            window.get(), &QQuickWindow::frameSwapped, window.get(),
-            [this] {
-                // The time before the sync it belongs to: whoever sees the new sync reads
-                // this frame's time, not the previous one's.
-                shownAtNs = clock.nsecsElapsed();
-                shownSync = syncs.load();
-                ++swaps;
-            },
-            Qt::DirectConnection);
+        frames.watch(window.get());
         window->show();
         button = window->findChild<QQuickItem *>(QStringLiteral("openSettings"));
         loader = window->findChild<QObject *>(QStringLiteral("pageLoader"));
@@ -112,10 +95,10 @@ struct SettingsWindow {
 
     void waitFrames(int n)
     {
-        const quint64 until = swaps + quint64(n);
+        const quint64 until = frames.swaps + quint64(n);
         QElapsedTimer t;
         t.start();
-        while (swaps < until && t.elapsed() < 5000)
+        while (frames.swaps < until && t.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 
@@ -129,7 +112,7 @@ struct SettingsWindow {
     double openAndWait()
     {
         const QPointF at = button->mapToScene(QPointF(20, 20));
-        const qint64 t0 = clock.nsecsElapsed();
+        const qint64 t0 = frames.clock.nsecsElapsed();
         QMouseEvent press(QEvent::MouseButtonPress, at, at, window->mapToGlobal(at.toPoint()),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window.get(), &press);
@@ -137,14 +120,14 @@ struct SettingsWindow {
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(window.get(), &release);
         // The page is made while the click is handled; every sync from here on carries it.
-        const quint64 syncAtClick = syncs;
+        const quint64 syncAtClick = frames.syncs;
         if (!loader->property("item").value<QObject *>())
             qFatal("the settings page was not made");
         QElapsedTimer guard;
         guard.start();
-        while (shownSync <= syncAtClick && guard.elapsed() < 5000)
+        while (frames.shownSync <= syncAtClick && guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        return double(shownAtNs - t0) / 1e6;
+        return double(frames.shownAtNs - t0) / 1e6;
     }
 };
 
